@@ -206,19 +206,20 @@ public:
             throw FirebirdStatementError(m_session.m_db, status, m_sql, timedOut);
     }
 
-    // Runs the statement and fetches every row of its result.
-    SqlRows fetchAll()
+    // Runs the statement and hands on every row of its result as it is fetched.
+    void fetchEach(const SqlColumnsReader &onColumns, const SqlRowReader &onRow)
     {
         execute();
-        SqlRows result;
+        std::vector<SqlColumn> columns;
         XSQLDA *out = outputs();
         for (int i = 0; i < out->sqld; ++i) {
             const XSQLVAR &v = out->sqlvar[i];
             const Slot &slot = m_outSlots[size_t(i)];
-            result.columns.push_back(
+            columns.push_back(
                 {QString::fromUtf8(v.aliasname, v.aliasname_length).simplified(), columnType(slot),
                  slot.type == SQL_VARYING || slot.type == SQL_TEXT ? slot.length : 0});
         }
+        onColumns(columns);
         ISC_STATUS_ARRAY status{};
         StatementWatch watch(m_session.m_db);
         for (;;) {
@@ -230,11 +231,10 @@ public:
             std::vector<QVariant> row(size_t(out->sqld));
             for (int i = 0; i < out->sqld; ++i)
                 row[size_t(i)] = readValue(out->sqlvar[i], m_outSlots[size_t(i)], watch);
-            result.rows.push_back(std::move(row));
+            onRow(std::move(row));
         }
         if (out->sqld > 0)
             isc_dsql_free_statement(status, &m_handle, DSQL_close);
-        return result;
     }
 
 private:
@@ -538,9 +538,10 @@ void FirebirdSession::end(bool commit)
         throw *error;
 }
 
-SqlRows FirebirdSession::select(const QString &sql, const SqlBindings &bindings)
+void FirebirdSession::selectEach(const QString &sql, const SqlBindings &bindings,
+                                 const SqlColumnsReader &onColumns, const SqlRowReader &onRow)
 {
-    return prepareNamed(sql, bindings)->fetchAll();
+    prepareNamed(sql, bindings)->fetchEach(onColumns, onRow);
 }
 
 void FirebirdSession::run(const QString &sql, const SqlBindings &bindings)

@@ -42,7 +42,8 @@ public:
     FirebirdSession(const FirebirdSession &) = delete;
     FirebirdSession &operator=(const FirebirdSession &) = delete;
 
-    SqlRows select(const QString &sql, const SqlBindings &bindings = {}) override;
+    void selectEach(const QString &sql, const SqlBindings &bindings,
+                    const SqlColumnsReader &onColumns, const SqlRowReader &onRow) override;
     void run(const QString &sql, const SqlBindings &bindings = {}) override;
     PreparedSql &prepared(const QString &sql) override;
 
