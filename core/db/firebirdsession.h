@@ -53,7 +53,9 @@ public:
 private:
     class Statement;
 
-    std::unique_ptr<Statement> prepareNamed(const QString &sql, const SqlBindings &bindings);
+    // asWritten: the statement as the caller wrote it, when sql is ours made of it (not traced).
+    std::unique_ptr<Statement> prepareNamed(const QString &sql, const SqlBindings &bindings,
+                                            const QString &asWritten = {});
     void end(bool commit);
 
     QSqlDatabase m_db;

@@ -127,14 +127,22 @@ void QtSqlSession::selectEach(const QString &sql, const SqlBindings &bindings,
     }
     onColumns(columns);
     const size_t count = columns.size();
-    StatementWatch watch(m_db);
-    while (query.next()) {
+    bool timedOut = false;
+    for (;;) {
         std::vector<QVariant> row(count);
-        for (size_t i = 0; i < count; ++i)
-            row[i] = ReadValue(query.value(int(i)), columns[i].type);
+        {
+            // Each fetch within the limit: the reader's work between fetches is not the
+            // database's, and a large result read row by row takes longer than any one call.
+            StatementWatch watch(m_db);
+            const bool fetched = query.next();
+            timedOut = watch.finish();
+            if (!fetched)
+                break;
+            for (size_t i = 0; i < count; ++i)
+                row[i] = ReadValue(query.value(int(i)), columns[i].type);
+        }
         onRow(std::move(row));
     }
-    const bool timedOut = watch.finish();
     if (query.lastError().isValid())
         throw StatementError(m_db, query.lastError(), sql, timedOut);
     query.finish();
