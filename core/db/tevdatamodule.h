@@ -198,8 +198,8 @@ private:
                                  MemDataSet &CDSChars, const QString &ignore, TTevRowSet &rows);
     // The PROJECTS row's values into the header record (or a new one), its PROJECTID first.
     static void MergeStoredHeader(const DataSet &project, MemDataSet &CDSHeader);
-    // Merges a stored project, given as its PROJECTS row and its characteristic rows, into the
-    // records read from its file (the second half of ReadProject).
+    // Merges a stored project, given as its PROJECTS row and its characteristic rows read whole,
+    // into the records read from its file, as ReadProject merges the rows it reads.
     void MergeStoredProject(const QString &FileName, const DataSet &project, TTevRowSet &chars,
                             MemDataSet &CDSHeader, MemDataSet &CDSChars);
     void RewriteFileNames(TTevRowSet &rows, const QString &field, TDirectoryChangeMode mode,
