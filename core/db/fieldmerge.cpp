@@ -23,23 +23,31 @@ FieldMerge::FieldMerge(const DataSet &Src, DataSet &Dst, const QString &IgnoreFi
         m_state = Dst.findField(QStringLiteral("TEMPSTATE"));
 }
 
+bool FieldMerge::Equal(const Pair &p, int Decimals)
+{
+    if (p.dst->isFloat()) {
+        // NULL is NaN and equals nothing, not even another NULL.
+        if (p.dst->isNull() || p.src->isNull())
+            return false;
+        const double a = p.dst->asFloat();
+        const double b = p.src->asFloat();
+        // The same finite number rounds alike; only others need rounding to compare.
+        if (a == b && std::isfinite(a))
+            return true;
+        const double ra = GetFieldDouble(p.dst, Decimals);
+        const double rb = GetFieldDouble(p.src, Decimals);
+        return !std::isnan(ra) && !std::isnan(rb) && ra == rb;
+    }
+    const QVariant fv = p.src->value();
+    const QVariant dv = p.dst->value();
+    return (!fv.isValid() && !dv.isValid()) || fv == dv || p.src->asString() == p.dst->asString();
+}
+
 void FieldMerge::Merge(int Bit, int &Bits, int Decimals) const
 {
     int local = 0;
     for (const Pair &p : m_pairs) {
-        bool equal;
-        if (p.dst->isFloat()) {
-            // NULL is NaN and equals nothing, not even another NULL.
-            const double a = GetFieldDouble(p.dst, Decimals);
-            const double b = GetFieldDouble(p.src, Decimals);
-            equal = !std::isnan(a) && !std::isnan(b) && a == b;
-        } else {
-            const QVariant fv = p.src->value();
-            const QVariant dv = p.dst->value();
-            equal = (!fv.isValid() && !dv.isValid()) || fv == dv ||
-                    p.src->asString() == p.dst->asString();
-        }
-        if (!equal) {
+        if (!Equal(p, Decimals)) {
             p.dst->setValue(p.src->value());
             local |= Bit;
         }

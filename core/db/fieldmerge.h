@@ -30,6 +30,7 @@ private:
         const Field *src;
         Field *dst;
     };
+    static bool Equal(const Pair &p, int Decimals);
     std::vector<Pair> m_pairs;
     Field *m_state = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "core/db/connectionstate.h"
 #include "core/db/databaseerror.h"
+#include "core/db/firebirdinlinetext.h"
 #include "core/db/statementwatch.h"
 #include "core/db/tevconnection.h"
 
@@ -206,35 +207,80 @@ public:
             throw FirebirdStatementError(m_session.m_db, status, m_sql, timedOut);
     }
 
-    // Runs the statement and fetches every row of its result.
-    SqlRows fetchAll()
+    // The names of the result's columns and which of them are text BLOBs.
+    QStringList columnNames()
+    {
+        QStringList names;
+        for (int i = 0; i < outputs()->sqld; ++i) {
+            const XSQLVAR &v = outputs()->sqlvar[i];
+            names << QString::fromUtf8(v.aliasname, v.aliasname_length).simplified();
+        }
+        return names;
+    }
+    std::vector<bool> textBlobs() const
+    {
+        std::vector<bool> blobs;
+        for (const Slot &slot : m_outSlots)
+            blobs.push_back(slot.type == SQL_BLOB && slot.subType == 1);
+        return blobs;
+    }
+
+    // This statement runs the wrapped select of InlineTextBlobsSql for a select whose columns
+    // are text BLOBs where textBlob says: its rows read as the select's own.
+    void readInlined(const std::vector<bool> &textBlob)
+    {
+        m_reported = int(textBlob.size());
+        m_longColumn.assign(textBlob.size(), -1);
+        int next = m_reported;
+        for (size_t i = 0; i < textBlob.size(); ++i)
+            if (textBlob[i])
+                m_longColumn[i] = next++;
+    }
+
+    // Runs the statement and hands on every row of its result as it is fetched.
+    void fetchEach(const SqlColumnsReader &onColumns, const SqlRowReader &onRow)
     {
         execute();
-        SqlRows result;
         XSQLDA *out = outputs();
-        for (int i = 0; i < out->sqld; ++i) {
+        const int count = m_reported >= 0 ? m_reported : out->sqld;
+        std::vector<SqlColumn> columns;
+        for (int i = 0; i < count; ++i) {
             const XSQLVAR &v = out->sqlvar[i];
             const Slot &slot = m_outSlots[size_t(i)];
-            result.columns.push_back(
+            if (inlined(i)) {
+                columns.push_back({QString::fromUtf8(v.aliasname, v.aliasname_length).simplified(),
+                                   FieldType::Memo, 0});
+                continue;
+            }
+            columns.push_back(
                 {QString::fromUtf8(v.aliasname, v.aliasname_length).simplified(), columnType(slot),
                  slot.type == SQL_VARYING || slot.type == SQL_TEXT ? slot.length : 0});
         }
+        onColumns(columns);
         ISC_STATUS_ARRAY status{};
-        StatementWatch watch(m_session.m_db);
         for (;;) {
-            const ISC_STATUS rc = isc_dsql_fetch(status, &m_handle, SQL_DIALECT_V6, out);
-            if (rc == 100)
-                break;
-            if (rc != 0)
-                throw FirebirdStatementError(m_session.m_db, status, m_sql, watch.finish());
-            std::vector<QVariant> row(size_t(out->sqld));
-            for (int i = 0; i < out->sqld; ++i)
-                row[size_t(i)] = readValue(out->sqlvar[i], m_outSlots[size_t(i)], watch);
-            result.rows.push_back(std::move(row));
+            std::vector<QVariant> row;
+            {
+                // Each fetch within the limit: the reader's work between fetches is not the
+                // database's, and a large result read row by row takes longer than any one call.
+                StatementWatch watch(m_session.m_db);
+                const ISC_STATUS rc = isc_dsql_fetch(status, &m_handle, SQL_DIALECT_V6, out);
+                if (rc == 100)
+                    break;
+                if (rc != 0)
+                    throw FirebirdStatementError(m_session.m_db, status, m_sql, watch.finish());
+                row.resize(size_t(count));
+                for (int i = 0; i < count; ++i) {
+                    // A text too long to come in the row comes as its BLOB.
+                    const int from =
+                        inlined(i) && m_outSlots[size_t(i)].null < 0 ? m_longColumn[size_t(i)] : i;
+                    row[size_t(i)] = readValue(out->sqlvar[from], m_outSlots[size_t(from)], watch);
+                }
+            }
+            onRow(std::move(row));
         }
         if (out->sqld > 0)
             isc_dsql_free_statement(status, &m_handle, DSQL_close);
-        return result;
     }
 
 private:
@@ -248,6 +294,11 @@ private:
         short length = 0;
         short subType = 0;
     };
+
+    bool inlined(int column) const
+    {
+        return size_t(column) < m_longColumn.size() && m_longColumn[size_t(column)] >= 0;
+    }
 
     XSQLDA *inputs() { return reinterpret_cast<XSQLDA *>(m_in.data()); }
     XSQLDA *outputs() { return reinterpret_cast<XSQLDA *>(m_out.data()); }
@@ -453,6 +504,10 @@ private:
     std::vector<char> m_out;
     std::vector<Slot> m_inSlots;
     std::vector<Slot> m_outSlots;
+    // For a wrapped select (readInlined): the columns handed on, and for each the column of its
+    // long BLOB, or -1.
+    int m_reported = -1;
+    std::vector<int> m_longColumn;
 };
 
 bool FirebirdSession::available(const QSqlDatabase &db)
@@ -538,9 +593,24 @@ void FirebirdSession::end(bool commit)
         throw *error;
 }
 
-SqlRows FirebirdSession::select(const QString &sql, const SqlBindings &bindings)
+void FirebirdSession::selectEach(const QString &sql, const SqlBindings &bindings,
+                                 const SqlColumnsReader &onColumns, const SqlRowReader &onRow)
 {
-    return prepareNamed(sql, bindings)->fetchAll();
+    std::unique_ptr<Statement> statement = prepareNamed(sql, bindings);
+    const std::vector<bool> textBlobs = statement->textBlobs();
+    const QString wrapped = InlineTextBlobsSql(sql, statement->columnNames(), textBlobs);
+    if (!wrapped.isEmpty()) {
+        try {
+            std::unique_ptr<Statement> inlined = prepareNamed(wrapped, bindings, sql);
+            inlined->readInlined(textBlobs);
+            statement = std::move(inlined);
+        } catch (const DatabaseError &e) {
+            // A select the engine does not take as a derived table is read as it stands.
+            if (e.failure() != DatabaseFailure::Other)
+                throw;
+        }
+    }
+    statement->fetchEach(onColumns, onRow);
 }
 
 void FirebirdSession::run(const QString &sql, const SqlBindings &bindings)
@@ -557,14 +627,16 @@ PreparedSql &FirebirdSession::prepared(const QString &sql)
 }
 
 std::unique_ptr<FirebirdSession::Statement>
-FirebirdSession::prepareNamed(const QString &sql, const SqlBindings &bindings)
+FirebirdSession::prepareNamed(const QString &sql, const SqlBindings &bindings,
+                              const QString &asWritten)
 {
-    if (m_trace)
+    const QString &context = asWritten.isEmpty() ? sql : asWritten;
+    if (m_trace && asWritten.isEmpty())
         m_trace(sql);
     if (m_transaction == 0)
         throw Error(QStringLiteral("The transaction has ended."));
     QStringList names;
-    auto statement = std::make_unique<Statement>(*this, PositionalSql(sql, names), sql);
+    auto statement = std::make_unique<Statement>(*this, PositionalSql(sql, names), context);
     for (int i = 0; i < names.size(); ++i) {
         const auto it = std::find_if(bindings.begin(), bindings.end(), [&](const auto &b) {
             return b.first.compare(names[i], Qt::CaseInsensitive) == 0;

@@ -42,7 +42,8 @@ public:
     FirebirdSession(const FirebirdSession &) = delete;
     FirebirdSession &operator=(const FirebirdSession &) = delete;
 
-    SqlRows select(const QString &sql, const SqlBindings &bindings = {}) override;
+    void selectEach(const QString &sql, const SqlBindings &bindings,
+                    const SqlColumnsReader &onColumns, const SqlRowReader &onRow) override;
     void run(const QString &sql, const SqlBindings &bindings = {}) override;
     PreparedSql &prepared(const QString &sql) override;
 
@@ -52,7 +53,9 @@ public:
 private:
     class Statement;
 
-    std::unique_ptr<Statement> prepareNamed(const QString &sql, const SqlBindings &bindings);
+    // asWritten: the statement as the caller wrote it, when sql is ours made of it (not traced).
+    std::unique_ptr<Statement> prepareNamed(const QString &sql, const SqlBindings &bindings,
+                                            const QString &asWritten = {});
     void end(bool commit);
 
     QSqlDatabase m_db;

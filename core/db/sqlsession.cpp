@@ -105,29 +105,47 @@ QtSqlSession::QtSqlSession(QSqlDatabase db, SqlTrace trace)
 
 QtSqlSession::~QtSqlSession() = default;
 
-SqlRows QtSqlSession::select(const QString &sql, const SqlBindings &bindings)
+SqlRows SqlSession::select(const QString &sql, const SqlBindings &bindings)
+{
+    SqlRows result;
+    selectEach(
+        sql, bindings, [&](const std::vector<SqlColumn> &columns) { result.columns = columns; },
+        [&](std::vector<QVariant> &&row) { result.rows.push_back(std::move(row)); });
+    return result;
+}
+
+void QtSqlSession::selectEach(const QString &sql, const SqlBindings &bindings,
+                              const SqlColumnsReader &onColumns, const SqlRowReader &onRow)
 {
     QSqlQuery query = RunSql(m_db, sql, bindings, m_trace);
-    SqlRows result;
+    std::vector<SqlColumn> columns;
     const QSqlRecord record = query.record();
     for (int i = 0; i < record.count(); ++i) {
         const QSqlField f = record.field(i);
         const FieldType type = FieldTypeOf(f);
-        result.columns.push_back({f.name(), type, type == FieldType::String ? int(f.length()) : 0});
+        columns.push_back({f.name(), type, type == FieldType::String ? int(f.length()) : 0});
     }
-    const size_t count = result.columns.size();
-    StatementWatch watch(m_db);
-    while (query.next()) {
+    onColumns(columns);
+    const size_t count = columns.size();
+    bool timedOut = false;
+    for (;;) {
         std::vector<QVariant> row(count);
-        for (size_t i = 0; i < count; ++i)
-            row[i] = ReadValue(query.value(int(i)), result.columns[i].type);
-        result.rows.push_back(std::move(row));
+        {
+            // Each fetch within the limit: the reader's work between fetches is not the
+            // database's, and a large result read row by row takes longer than any one call.
+            StatementWatch watch(m_db);
+            const bool fetched = query.next();
+            timedOut = watch.finish();
+            if (!fetched)
+                break;
+            for (size_t i = 0; i < count; ++i)
+                row[i] = ReadValue(query.value(int(i)), columns[i].type);
+        }
+        onRow(std::move(row));
     }
-    const bool timedOut = watch.finish();
     if (query.lastError().isValid())
         throw StatementError(m_db, query.lastError(), sql, timedOut);
     query.finish();
-    return result;
 }
 
 void QtSqlSession::run(const QString &sql, const SqlBindings &bindings)

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -26,6 +27,10 @@ struct SqlRows
     std::vector<SqlColumn> columns;
     std::vector<std::vector<QVariant>> rows;
 };
+
+// What a SELECT read row by row hands on: first its columns, then each row as it is fetched.
+using SqlColumnsReader = std::function<void(const std::vector<SqlColumn> &)>;
+using SqlRowReader = std::function<void(std::vector<QVariant> &&)>;
 
 // A statement prepared once and run many times with positional values ("?").
 class PreparedSql
@@ -49,7 +54,12 @@ class SqlSession
 public:
     virtual ~SqlSession() = default;
     // Runs a SELECT and fetches every row.
-    virtual SqlRows select(const QString &sql, const SqlBindings &bindings = {}) = 0;
+    SqlRows select(const QString &sql, const SqlBindings &bindings = {});
+    // Runs a SELECT and hands each row on as it is fetched, so that a large result need not be
+    // held whole; an exception from a reader ends the select. The time limit (StatementWatch)
+    // bounds each fetch, not the readers' work between fetches.
+    virtual void selectEach(const QString &sql, const SqlBindings &bindings,
+                            const SqlColumnsReader &onColumns, const SqlRowReader &onRow) = 0;
     // Runs a statement without a result.
     virtual void run(const QString &sql, const SqlBindings &bindings = {}) = 0;
     // The statement prepared on first use and kept for the life of the session; not traced.
@@ -63,7 +73,8 @@ public:
     explicit QtSqlSession(QSqlDatabase db, SqlTrace trace = {});
     ~QtSqlSession() override;
 
-    SqlRows select(const QString &sql, const SqlBindings &bindings = {}) override;
+    void selectEach(const QString &sql, const SqlBindings &bindings,
+                    const SqlColumnsReader &onColumns, const SqlRowReader &onRow) override;
     void run(const QString &sql, const SqlBindings &bindings = {}) override;
     PreparedSql &prepared(const QString &sql) override;
 

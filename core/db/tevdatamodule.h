@@ -196,8 +196,10 @@ private:
     // receives every row of the project, read once and left as the propagation wrote them.
     void UpdateProjectFromMaster(SqlSession &session, const QString &FileName, int ProjectId,
                                  MemDataSet &CDSChars, const QString &ignore, TTevRowSet &rows);
-    // Merges a stored project, given as its PROJECTS row and its characteristic rows, into the
-    // records read from its file (the second half of ReadProject).
+    // The PROJECTS row's values into the header record (or a new one), its PROJECTID first.
+    static void MergeStoredHeader(const DataSet &project, MemDataSet &CDSHeader);
+    // Merges a stored project, given as its PROJECTS row and its characteristic rows read whole,
+    // into the records read from its file, as ReadProject merges the rows it reads.
     void MergeStoredProject(const QString &FileName, const DataSet &project, TTevRowSet &chars,
                             MemDataSet &CDSHeader, MemDataSet &CDSChars);
     void RewriteFileNames(TTevRowSet &rows, const QString &field, TDirectoryChangeMode mode,

@@ -8,6 +8,7 @@
 #include "core/db/databaseerror.h"
 #include "core/db/dbtransaction.h"
 #include "core/db/fieldmerge.h"
+#include "core/db/storedcharsmerge.h"
 #include "core/db/tevrowset.h"
 #include "core/db/walkallrecords.h"
 #include "core/db/worksession.h"
@@ -17,9 +18,9 @@
 #include "platform/error.h"
 
 #include <QLoggingCategory>
-#include <QSet>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <numeric>
 #include <optional>
 
 namespace tev {
@@ -47,7 +48,6 @@ QString Lines(std::initializer_list<QString> lines)
 
 // Change bits of a project and its characteristics.
 constexpr int HeaderChangeBit = 2;
-constexpr int NewCharacteristicBit = 4;
 constexpr int UnknownCharacteristicBit = 8;
 
 const QString SelectProjectByFileName =
@@ -248,12 +248,30 @@ bool TTevDataModule::ReadProject(const QString &FileName, MemDataSet &CDSHeader,
         if (project.isEmpty())
             return std::nullopt;
         const int projectId = project.fieldByName(QStringLiteral("PROJECTID")).asInteger();
+        // The merge starts with the first row (or after the last when there is none), so that a
+        // select that finds the connection lost has changed nothing yet.
+        std::optional<StoredCharsMerge> merge;
+        auto start = [&] {
+            merged = true;
+            MergeStoredHeader(project, CDSHeader);
+            walk.start(IdxLabel);
+            merge.emplace(FileName, CDSChars);
+        };
+        // Each row meets its record as it is fetched: only the rows left for the second pass
+        // are held, not the whole project.
         TTevRowSet chars(session, {}, {}, FSqlTrace);
-        chars.open(Lines({"select *", "from CHARACTERISTICS", "where PROJECTID = :PROJECTID",
-                          "order by CHARID"}),
-                   {{"PROJECTID", projectId}});
-        merged = true;
-        MergeStoredProject(FileName, project, chars, CDSHeader, CDSChars);
+        chars.openEach(Lines({"select *", "from CHARACTERISTICS", "where PROJECTID = :PROJECTID",
+                              "order by CHARID"}),
+                       {{"PROJECTID", projectId}}, [&] {
+                           if (!merge)
+                               start();
+                           return !merge->First(chars);
+                       });
+        if (!merge)
+            start();
+        std::vector<int> left(size_t(chars.recordCount()));
+        std::iota(left.begin(), left.end(), 0);
+        merge->Rest(chars, left, CDSHeader);
         return projectId;
     };
     std::optional<int> projectId;
@@ -274,15 +292,9 @@ bool TTevDataModule::ReadProject(const QString &FileName, MemDataSet &CDSHeader,
     return projectId.has_value();
 }
 
-void TTevDataModule::MergeStoredProject(const QString &FileName, const DataSet &project,
-                                        TTevRowSet &chars, MemDataSet &CDSHeader,
-                                        MemDataSet &CDSChars)
+void TTevDataModule::MergeStoredHeader(const DataSet &project, MemDataSet &CDSHeader)
 {
-    DisableControlsGuard controls(CDSChars);
-    WalkAllRecords walk(CDSChars);
-    walk.restoreIndex(IdxGroupIdCharId);
     const int projectId = project.fieldByName(QStringLiteral("PROJECTID")).asInteger();
-
     int headerBits = 0;
     if (!CDSHeader.isEmpty()) {
         CDSHeader.edit();
@@ -292,66 +304,25 @@ void TTevDataModule::MergeStoredProject(const QString &FileName, const DataSet &
     }
     MergeChangedFields(project, CDSHeader, HeaderChangeBit, headerBits, 0, QStringLiteral("STATE"));
     CDSHeader.post();
+}
 
+void TTevDataModule::MergeStoredProject(const QString &FileName, const DataSet &project,
+                                        TTevRowSet &chars, MemDataSet &CDSHeader,
+                                        MemDataSet &CDSChars)
+{
+    DisableControlsGuard controls(CDSChars);
+    WalkAllRecords walk(CDSChars);
+    walk.restoreIndex(IdxGroupIdCharId);
+    MergeStoredHeader(project, CDSHeader);
     walk.start(IdxLabel);
-    // A stored row matches the record of its LABEL from the same source (REF_FILENAME): two
-    // masters may share a label. Rows read from the project's own file carry the file's own name,
-    // while stored rows that came from a master carry the master's; so a stored row that finds
-    // no record of its source then matches an unmatched record of its LABEL read from the file,
-    // and the stored source wins. A record matches one row at most, so no stored row is lost.
-    Field *refField = CDSChars.findField(QStringLiteral("REF_FILENAME"));
-    const QString keyFields =
-        refField ? QStringLiteral("LABEL;REF_FILENAME") : QStringLiteral("LABEL");
-    Field &label = CDSChars.fieldByName(QStringLiteral("LABEL"));
-    Field &rowLabel = chars.fieldByName(QStringLiteral("LABEL"));
-    Field *rowRef = chars.findField(QStringLiteral("REF_FILENAME"));
-    QSet<MemDataSet::Bookmark> matched;
-    std::vector<bool> rowDone(size_t(chars.recordCount()), false);
-    int charBits = 0;
-    const FieldMerge merge(chars, CDSChars, QString());
-    // byFileName: match a record read from the project's own file instead of the row's source.
-    auto mergeInto = [&](int row, bool byFileName) {
-        chars.setRecNo(row);
-        QVariantList key{label.convert(rowLabel.value())};
-        if (refField)
-            key << refField->convert(byFileName || !rowRef ? QVariant(FileName) : rowRef->value());
-        if (!CDSChars.locate(keyFields, key) || matched.contains(CDSChars.bookmark()))
-            return;
-        CDSChars.edit();
-        merge.Merge(0, charBits, 4); // the record's state becomes 0
-        CDSChars.post();
-        matched.insert(CDSChars.bookmark());
-        rowDone[size_t(row)] = true;
-    };
-    // Into records read from the file; loaded into emptied datasets, every row is appended.
-    const bool fromFile = !CDSChars.isEmpty();
-    for (int row = 0; fromFile && row < chars.recordCount(); ++row)
-        mergeInto(row, false);
-    if (fromFile && refField && rowRef) {
-        for (int row = 0; row < chars.recordCount(); ++row)
-            if (!rowDone[size_t(row)])
-                mergeInto(row, true);
-    }
-    const FieldCopy copy(chars, CDSChars);
+    StoredCharsMerge merge(FileName, CDSChars);
+    std::vector<int> left;
     for (int row = 0; row < chars.recordCount(); ++row) {
-        if (rowDone[size_t(row)])
-            continue;
         chars.setRecNo(row);
-        CDSChars.append();
-        copy.Copy();
-        if (chars.fieldByName(QStringLiteral("ACTIVE")).asInteger() == 1) {
-            CDSChars.fieldByName(QStringLiteral("STATE")).setAsInteger(NewCharacteristicBit);
-            charBits |= NewCharacteristicBit;
-        }
-        CDSChars.post();
+        if (!merge.First(chars))
+            left.push_back(row);
     }
-
-    if (charBits != 0) {
-        CDSHeader.edit();
-        Field &state = CDSHeader.fieldByName(QStringLiteral("STATE"));
-        state.setAsInteger(state.asInteger() | charBits);
-        CDSHeader.post();
-    }
+    merge.Rest(chars, left, CDSHeader);
 }
 
 int TTevDataModule::WriteProjectHeader(const QString &FileName, MemDataSet &CDSHeader,

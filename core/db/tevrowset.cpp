@@ -43,15 +43,55 @@ void TTevRowSet::open(const QString &sql, const SqlBindings &bindings)
 {
     close();
     SqlRows result = m_session->select(sql, bindings);
-    for (size_t i = 0; i < result.columns.size(); ++i) {
-        const SqlColumn &c = result.columns[i];
+    setColumns(result.columns);
+    m_rows = std::move(result.rows);
+    setKeys();
+    m_active = true;
+    m_state = DataSetState::Browse;
+    first();
+}
+
+void TTevRowSet::openEach(const QString &sql, const SqlBindings &bindings,
+                          const std::function<bool()> &keep)
+{
+    close();
+    try {
+        m_session->selectEach(
+            sql, bindings,
+            [this](const std::vector<SqlColumn> &columns) {
+                setColumns(columns);
+                m_active = true;
+                m_state = DataSetState::Browse;
+            },
+            [&](std::vector<QVariant> &&row) {
+                m_rows.push_back(std::move(row));
+                m_cursor = int(m_rows.size()) - 1;
+                m_bof = m_eof = false;
+                if (!keep())
+                    m_rows.pop_back();
+            });
+        setKeys();
+    } catch (...) {
+        close();
+        throw;
+    }
+    first();
+}
+
+void TTevRowSet::setColumns(const std::vector<SqlColumn> &columns)
+{
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const SqlColumn &c = columns[i];
         m_fields.push_back(std::make_unique<RowField>(*this, int(i), c.name.toUpper(), c.type,
                                                       c.type == FieldType::String ? c.size : 0));
         // The first of two columns of one name is the one found, as by a search.
         if (!m_fieldIndex.contains(m_fields.back()->fieldName()))
             m_fieldIndex.insert(m_fields.back()->fieldName(), int(i));
     }
-    m_rows = std::move(result.rows);
+}
+
+void TTevRowSet::setKeys()
+{
     for (const QString &key : m_keyFields) {
         const Field *f = findField(key);
         if (!f)
@@ -61,9 +101,6 @@ void TTevRowSet::open(const QString &sql, const SqlBindings &bindings)
             if (m_fields[i].get() == f)
                 m_keyColumns.push_back(int(i));
     }
-    m_active = true;
-    m_state = DataSetState::Browse;
-    first();
 }
 
 void TTevRowSet::close()

@@ -39,6 +39,11 @@ public:
 
     // Runs the SELECT and fetches every row; the cursor stands on the first.
     void open(const QString &sql, const SqlBindings &bindings = {});
+    // Runs the SELECT and shows each row to keep as it is fetched, the cursor standing on it;
+    // the row set holds only the rows for which keep returned true, in their order, and the
+    // cursor then stands on the first. For a result too large to hold whole.
+    void openEach(const QString &sql, const SqlBindings &bindings,
+                  const std::function<bool()> &keep);
     void close();
 
     // DataSet
@@ -83,6 +88,8 @@ private:
     class RowField;
     using Row = std::vector<QVariant>;
 
+    void setColumns(const std::vector<SqlColumn> &columns);
+    void setKeys();
     void checkActive() const;
     void checkUpdatable() const;
     void checkBrowse();

@@ -228,8 +228,15 @@ bool TTevProject::LoadStoredProject(const QString &AFileName, const TStoredProje
     const DatasetsQuiet quiet(*this);
     SetFileName(AFileName);
     FSavedStamp.reset(); // the state read below is the new one
-    if (!Read(*FCDSProject, *FCDSChars, &FStoredStamp))
-        return false;
+    try {
+        if (!Read(*FCDSProject, *FCDSChars, &FStoredStamp))
+            return false;
+    } catch (...) {
+        // The rows are merged as they arrive: a read that fails part-way leaves the project
+        // closed, never half merged (where a save would store it so).
+        Close();
+        throw;
+    }
     FExistsInDatabase = true;
     SetGenerator(kTevora);
     RenumberCharsImpl(false);

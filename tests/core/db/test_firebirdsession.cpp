@@ -1,5 +1,6 @@
 #include "core/db/databaseerror.h"
 #include "core/db/dbtransaction.h"
+#include "core/db/firebirdinlinetext.h"
 #include "core/db/firebirdsession.h"
 #include "core/db/tevconnection.h"
 #include "core/db/tevrowset.h"
@@ -194,6 +195,101 @@ TEST_P(FirebirdSessionTest, FailuresAreTheDriversErrorsAndNothingStaysWithoutACo
     session->commit();
     session.reset();
     EXPECT_EQ(count("select count(*) from T"), 2);
+}
+
+TEST_P(FirebirdSessionTest, TextBlobsOfEveryLengthReadWhole)
+{
+    // Around the length up to which a text comes in its row, counted in UTF-8 bytes ("€" has 3).
+    const QString a(InlineTextBytes - 3, 'a');
+    const QStringList texts{QString(InlineTextBytes, 'a'),
+                            QString(InlineTextBytes + 1, 'a'),
+                            a + "€",
+                            a + "a€",
+                            "",
+                            "x\r\ny ä😀",
+                            LongMemo};
+    {
+        QSqlQuery insert(m_connection.database());
+        ASSERT_TRUE(insert.prepare("insert into T (K, M) values (?, ?)"));
+        for (int k = 0; k < texts.size(); ++k) {
+            insert.bindValue(0, k);
+            insert.bindValue(1, texts[k]);
+            ASSERT_TRUE(insert.exec());
+        }
+    }
+    exec("insert into T (K) values (100)");
+    auto session = FirebirdSession::begin(m_connection);
+    ASSERT_TRUE(session);
+    const SqlRows rows = session->select("select K, M from T where K >= :K order by K", {{"K", 0}});
+    ASSERT_EQ(rows.columns.size(), 2u);
+    EXPECT_EQ(rows.columns[1].name, "M");
+    EXPECT_EQ(rows.columns[1].type, FieldType::Memo);
+    ASSERT_EQ(rows.rows.size(), size_t(texts.size() + 1));
+    for (int k = 0; k < texts.size(); ++k) {
+        EXPECT_EQ(rows.rows[size_t(k)][0].toInt(), k);
+        EXPECT_EQ(rows.rows[size_t(k)][1].toString(), texts[k]) << "text " << k;
+    }
+    EXPECT_FALSE(rows.rows.back()[1].isValid());
+
+    // Two columns of one name, and an expression without one, are read as they stand.
+    const SqlRows pairs =
+        session->select("select a.M, b.M, a.M || '' from T a join T b on b.K = a.K order by a.K");
+    ASSERT_EQ(pairs.rows.size(), size_t(texts.size() + 1));
+    for (int k = 0; k < texts.size(); ++k) {
+        EXPECT_EQ(pairs.rows[size_t(k)][0].toString(), texts[k]) << "text " << k;
+        EXPECT_EQ(pairs.rows[size_t(k)][1].toString(), texts[k]) << "text " << k;
+    }
+}
+
+TEST_P(FirebirdSessionTest, RowsComeInTheirOrderAndAReadersErrorEndsTheSelect)
+{
+    for (int k = 1; k <= 20; ++k)
+        exec(QString("insert into T (K, M) values (%1, 'memo %1')").arg(k));
+    auto session = FirebirdSession::begin(m_connection);
+    ASSERT_TRUE(session);
+    std::vector<int> seen;
+    QStringList columns;
+    EXPECT_THROW(session->selectEach(
+                     "select K, M from T order by K desc", {},
+                     [&](const std::vector<SqlColumn> &cs) {
+                         for (const SqlColumn &c : cs)
+                             columns << c.name;
+                     },
+                     [&](std::vector<QVariant> &&row) {
+                         seen.push_back(row[0].toInt());
+                         EXPECT_EQ(row[1].toString(), QString("memo %1").arg(seen.back()));
+                         if (seen.size() == 5)
+                             throw Error("stopped");
+                     }),
+                 Error);
+    EXPECT_EQ(columns, QStringList({"K", "M"}));
+    EXPECT_EQ(seen, std::vector<int>({20, 19, 18, 17, 16}));
+    // The session goes on with its next statement.
+    EXPECT_EQ(session->select("select count(*) from T").rows[0][0].toInt(), 20);
+}
+
+TEST_P(FirebirdSessionTest, AReadLongerThanTheLockWaitLimitIsNotCancelled)
+{
+    // Millions of rows take longer to read than the 1 s limit, while no one fetch takes more
+    // than a moment: the limit is for a call that waits, not for a large result.
+    exec("execute block as declare k integer = 0; begin while (k < 1400) do begin "
+         "insert into T (K) values (:k); k = k + 1; end end");
+    m_connection.setLockWaitSeconds(1);
+    const QString sql = "select a.K, b.K from T a cross join T b";
+    auto all = [&](SqlSession &session) {
+        qint64 rows = 0;
+        session.selectEach(
+            sql, {}, [](const std::vector<SqlColumn> &) {},
+            [&](std::vector<QVariant> &&) { ++rows; });
+        return rows;
+    };
+    {
+        auto session = FirebirdSession::begin(m_connection);
+        ASSERT_TRUE(session);
+        EXPECT_EQ(all(*session), 1400 * 1400);
+    }
+    QtSqlSession driver(m_connection.database());
+    EXPECT_EQ(all(driver), 1400 * 1400);
 }
 
 TEST_P(FirebirdSessionTest, NoSessionBesideATransactionOfOursOrOnAClosedConnection)

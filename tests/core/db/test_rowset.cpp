@@ -168,3 +168,39 @@ TEST_P(RowSetTest, ReadOnlyWithoutATable)
     EXPECT_THROW(rows.open("select nothing from nowhere"), Error);
     EXPECT_FALSE(rows.active());
 }
+
+TEST_P(RowSetTest, OpenEachHoldsOnlyTheRowsKeptInTheirOrder)
+{
+    for (int k = 3; k <= 10; ++k)
+        exec(QString("insert into T (K1, K2, M) values (%1, 'k', 'memo %1')").arg(k));
+    TTevRowSet rows(m_connection.database(), "T", {"K1", "K2"});
+    std::vector<int> shown;
+    rows.openEach("select * from T order by K1 desc", {}, [&] {
+        shown.push_back(rows.fieldByName("K1").asInteger());
+        return shown.back() % 2 == 0;
+    });
+    EXPECT_EQ(shown, std::vector<int>({10, 9, 8, 7, 6, 5, 4, 3, 2, 1}));
+    EXPECT_TRUE(rows.active());
+    EXPECT_EQ(rows.recordCount(), 5);
+    std::vector<int> held;
+    for (rows.first(); !rows.eof(); rows.next())
+        held.push_back(rows.fieldByName("K1").asInteger());
+    EXPECT_EQ(held, std::vector<int>({10, 8, 6, 4, 2}));
+    rows.first();
+    EXPECT_EQ(rows.fieldByName("M").asString(), "memo 10");
+    // A kept row is edited by its key like any other.
+    rows.edit();
+    rows.fieldByName("N").setValue(99);
+    rows.post();
+    EXPECT_EQ(scalar("select N from T where K1 = 10").toInt(), 99);
+
+    // An error of the reader ends the read and leaves the row set closed.
+    EXPECT_THROW(rows.openEach("select * from T order by K1", {},
+                               [&] {
+                                   if (rows.fieldByName("K1").asInteger() == 3)
+                                       throw Error("stopped");
+                                   return true;
+                               }),
+                 Error);
+    EXPECT_FALSE(rows.active());
+}

@@ -215,6 +215,24 @@ TEST_F(OpenAndSave, ADatabaseErrorWhileOpeningClosesTheProject)
     EXPECT_EQ(m_project.DataSetChars().recordCount(), 6);
 }
 
+TEST_F(OpenAndSave, AStoredProjectThatFailsPartWayIsNotLeftHalfRead)
+{
+    createWork(SequenceTree::Line1, "Line 1", {SequenceTree::Housing});
+    const QByteArray file = readBytes(m_tree.file(SequenceTree::Line1));
+    // Another client left a row without its feature, which every characteristic needs; rows
+    // before it in the read were already taken.
+    exec("update CHARACTERISTICS set FEATURE = null where LABEL = 'H4'");
+    m_project.Close();
+    EXPECT_THROW(m_project.LoadFromDB(m_tree.file(SequenceTree::Line1)), Error);
+    EXPECT_TRUE(m_project.Empty());
+    EXPECT_EQ(m_project.DataSetChars().recordCount(), 0);
+    EXPECT_EQ(m_project.RelativeFileName(), "");
+    EXPECT_FALSE(m_project.ExistsInDatabase());
+    EXPECT_FALSE(m_project.IsUpdating());
+    EXPECT_EQ(readBytes(m_tree.file(SequenceTree::Line1)), file);
+    EXPECT_EQ(count("select count(*) from CHARACTERISTICS where FEATURE is null"), 1);
+}
+
 TEST_F(OpenAndSave, SaveActsOnlyOnWorkSequences)
 {
     const QByteArray before = readBytes(m_tree.file(SequenceTree::Housing));
