@@ -7,7 +7,8 @@
 // Limits held against the figures: the click within 1.5 times OpenFile alone ("ratio"), the
 // process's peak during the click within 6 times the file's size above what it held before
 // ("click_peak_per_file"), and OpenFile of the stored project within 2 times OpenFile of the
-// same file without its row (BM_StoredOpen's "ratio").
+// same file without its row (BM_StoredOpen's "ratio"). Beside them, BM_StoredOpen's bare select
+// of the stored rows ("rows") gives the least such an open can cost: the file and the rows read.
 //
 // The program's window runs offscreen on an application root of its own with an embedded
 // database, as the whole-program tests start it. The large files are Work/Line1.seq of the
@@ -16,6 +17,8 @@
 
 #include "core/app/tevapp.h"
 #include "core/db/firebirdembedded.h"
+#include "core/db/firebirdsession.h"
+#include "core/db/tevconnection.h"
 #include "core/db/tevdatamodule.h"
 #include "core/project/tevproject.h"
 #include "platform/memory/largeblocks.h"
@@ -187,6 +190,29 @@ public:
             qFatal("OpenFile read %d records, not %d", m_alone->DataSetChars().recordCount(), n);
     }
     void closeAlone() { m_alone->Close(); }
+    // The stored project's rows as its open selects them, through the engine's client, with
+    // nothing done with them: what any open of the stored project reads beside its file.
+    void readRows(int n)
+    {
+        TTevConnection &connection = *m_form->App()->Data().Database();
+        const std::unique_ptr<FirebirdSession> session = FirebirdSession::begin(connection);
+        if (!session)
+            qFatal("no session of the engine's client");
+        const SqlRows project =
+            session->select(QStringLiteral("select PROJECTID from PROJECTS where FILENAME = :F"),
+                            {{QStringLiteral("F"), LargeName(n, true)}});
+        if (project.rows.size() != 1)
+            qFatal("the large sequence is not stored");
+        int rows = 0;
+        session->selectEach(
+            QStringLiteral("select * from CHARACTERISTICS where PROJECTID = "
+                           ":PROJECTID order by CHARID"),
+            {{QStringLiteral("PROJECTID"), project.rows[0][0]}},
+            [](const std::vector<SqlColumn> &) {}, [&](std::vector<QVariant> &&) { ++rows; });
+        session->commit();
+        if (rows != n)
+            qFatal("read %d rows, not %d", rows, n);
+    }
 
 private:
     test::TempFolder m_registry;
@@ -248,8 +274,13 @@ void BM_StoredOpen(benchmark::State &state)
     const int n = int(state.range(0));
     tevbench::RunAlternately(state,
                              {{"stored", [&] { p.openAlone(n, true); }, [&] { p.closeAlone(); }},
+                              {"rows", [&] { p.readRows(n); }, {}},
                               {"file", [&] { p.openAlone(n, false); }, [&] { p.closeAlone(); }}});
     p.closeAlone();
+    // The least any open of the stored project costs, as a ratio to the file's open: the file
+    // read and the rows selected.
+    state.counters["file_plus_rows_per_file"] =
+        (state.counters["file_ms"] + state.counters["rows_ms"]) / state.counters["file_ms"];
 }
 
 } // namespace
