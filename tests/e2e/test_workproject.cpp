@@ -5,6 +5,8 @@
 #include "ui/pages/tevprojectpage.h"
 
 #include <QAction>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QTabWidget>
 
@@ -12,6 +14,27 @@ namespace tev::test {
 namespace {
 
 using WorkProject = Flow;
+
+TEST_F(WorkProject, AClickedFileShowsItsNameAndGenerator)
+{
+    auto *name = form().findChild<QLineEdit *>(QStringLiteral("EditProjectName"));
+    auto *generator = form().findChild<QLabel *>(QStringLiteral("DBTextGenerator"));
+    ASSERT_NE(name, nullptr);
+    ASSERT_NE(generator, nullptr);
+    // A master, a work sequence without its row, and the master again: each open reads the
+    // project record anew while the views are quiet.
+    const std::tuple<QString, QString, QString> files[] = {
+        {SequenceTree::Housing, QStringLiteral("Gehäuse 4711"), QStringLiteral("Ombrix")},
+        {SequenceTree::Line1, QStringLiteral("Line 1"), QStringLiteral("Tevora")},
+        {SequenceTree::Housing, QStringLiteral("Gehäuse 4711"), QStringLiteral("Ombrix")},
+    };
+    for (const auto &[file, projectName, generatedBy] : files) {
+        SCOPED_TRACE(file.toStdString());
+        click(file);
+        EXPECT_EQ(name->text(), projectName);
+        EXPECT_EQ(generator->text(), generatedBy);
+    }
+}
 
 TEST_F(WorkProject, TheWizardMakesAWorkProjectWithItsFilesAndReferences)
 {

@@ -111,10 +111,9 @@ void DataSetModel::onNotification(MemDataSet::Notification notification)
         return;
     switch (notification) {
     case MemDataSet::Notification::DataChanged:
-        if (m_dataSet->editing())
-            refreshCurrentRow();
-        else
-            rebuild();
+        // Also while a record is edited: the end of a quiet scope reports every change made in
+        // it here, records added and removed included.
+        rebuild();
         break;
     case MemDataSet::Notification::RecordChanged:
         refreshCurrentRow();
@@ -177,15 +176,18 @@ int DataSetModel::findCurrentRow() const
 
 void DataSetModel::rebuild()
 {
-    if (m_dataSet && m_dataSet->editing()) {
+    Columns columns = readColumns();
+    std::vector<RecordKey> keys = readKeys();
+    const bool sameRows = columns.fieldNames == m_columns.fieldNames &&
+                          columns.labels == m_columns.labels &&
+                          columns.visible == m_columns.visible && keys == m_keys;
+    const bool inserting = m_dataSet && m_dataSet->state() == DataSetState::Insert;
+    if (inserting && sameRows) {
+        // The stored rows are as they were: the new record's row stays, with its editor.
         refreshCurrentRow();
         return;
     }
-    Columns columns = readColumns();
-    std::vector<RecordKey> keys = readKeys();
-    if (!m_insertRow && columns.fieldNames == m_columns.fieldNames &&
-        columns.labels == m_columns.labels && columns.visible == m_columns.visible &&
-        keys == m_keys) {
+    if (!m_insertRow && sameRows) {
         // Only values changed: the views keep their editors, selection and scroll position.
         const int previous = m_currentRow;
         m_currentRow = findCurrentRow();
@@ -203,6 +205,8 @@ void DataSetModel::rebuild()
     m_currentRow = findCurrentRow();
     endResetModel();
     Q_EMIT currentRowChanged(m_currentRow);
+    if (inserting)
+        refreshCurrentRow(); // the record being inserted gets its row after the stored ones
 }
 
 void DataSetModel::refreshCurrentRow()

@@ -129,6 +129,29 @@ TEST(DataSetModel, ReflectsDataSetChanges)
          },
          {"Width", "Height", "Depth"},
          2},
+        // As a project's open leaves its record: emptied and read anew while the views are
+        // quiet, the record still being edited when they hear of it.
+        {"emptied and filled under disabled controls, left in an edit",
+         [](MemDataSet &d) {
+             DisableControlsGuard quiet(d);
+             d.emptyDataSet();
+             d.append();
+             d.fieldByName("FEATURE").setAsString("Solo");
+             d.post();
+             d.edit();
+             d.fieldByName("FEATURE").setAsString("Typing");
+         },
+         {"Typing"},
+         0},
+        {"emptied under disabled controls, left in an append",
+         [](MemDataSet &d) {
+             DisableControlsGuard quiet(d);
+             d.emptyDataSet();
+             d.append();
+             d.fieldByName("FEATURE").setAsString("New");
+         },
+         {"New"},
+         0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
