@@ -242,8 +242,9 @@ void TTevProject::SetImageFileName(const QString &Value)
         return;
     EnsureEditState(*FCDSProject);
     ProjectField("IMAGE").setAsString(Value);
-    FCDSProject->post();
+    // The picture and its label are one edit, posted and written at once.
     SetHeaderValue(QStringLiteral("$COVERLABEL"), Value);
+    FCDSProject->post();
     SetChangeState(ChangeState() | ChangeStateBits::HeaderChange);
 }
 
@@ -276,8 +277,13 @@ QString TTevProject::SEQName() const
 
 void TTevProject::SetHeaderProperty(const QString &Name, const QString &Value)
 {
-    if (SetHeaderValue(Name, Value))
-        SetChangeState(ChangeState() | ChangeStateBits::HeaderChange);
+    if (!SetHeaderValue(Name, Value))
+        return;
+    SetChangeState(ChangeState() | ChangeStateBits::HeaderChange);
+    // A header already marked changed posts nothing above: the edit is posted, and so written,
+    // at once all the same.
+    if (!Empty())
+        PostIfEditing(*FCDSProject);
 }
 
 QString TTevProject::Depends() const

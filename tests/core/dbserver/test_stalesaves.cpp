@@ -143,3 +143,33 @@ TEST_F(StaleSaves, AProjectNobodyElseWroteSavesWithoutAQuestion)
     EXPECT_TRUE(b.ask("projectsave").startsWith("failed stale notasked "));
     EXPECT_EQ(stored(), "Mine|3");
 }
+
+TEST_F(StaleSaves, EveryHeaderEditIsStoredAtOnceOrAskedAfterAnotherSave)
+{
+    DbClientProcess a(FirebirdServer::shared(), m_database);
+    DbClientProcess b(FirebirdServer::shared(), m_database);
+    ASSERT_EQ(b.ask(QString("save %1 1 %2").arg(Work).arg(Rows)), "saved 1");
+    ASSERT_EQ(a.ask(openCommand()), QString("opened %1").arg(Rows));
+    const auto header = [this] {
+        QSqlQuery q(m_data->Database()->database());
+        q.prepare("select PARAMS from PROJECTS where FILENAME = ?");
+        q.addBindValue(Work);
+        EXPECT_TRUE(q.exec() && q.next());
+        return q.value(0).toString();
+    };
+    // The first edit marks the header changed; each later one is stored at once all the same.
+    for (const char *version : {"3.0", "3.1", "3.2"}) {
+        EXPECT_EQ(a.ask(QString("version %1").arg(version)), "done asked=0");
+        EXPECT_TRUE(header().contains(QString("$VERSION=%1").arg(version)))
+            << header().toStdString();
+    }
+    // After another client's save the edit asks: No stores nothing, Yes stores it.
+    ASSERT_EQ(b.ask(QString("save %1 2 %2").arg(Work).arg(Rows)), "saved 2");
+    ASSERT_EQ(a.ask("answer keep"), "answer keep");
+    EXPECT_EQ(a.ask("version 4.0"), "kept asked=1");
+    EXPECT_FALSE(header().contains("$VERSION=")) << header().toStdString();
+    EXPECT_EQ(stored(), "P " + Work + "|2");
+    ASSERT_EQ(a.ask("answer overwrite"), "answer overwrite");
+    EXPECT_EQ(a.ask("projectsave"), "saved asked=1");
+    EXPECT_TRUE(header().contains("$VERSION=4.0")) << header().toStdString();
+}

@@ -23,6 +23,8 @@
 //   rename <name>                  the open project's name, written at once as an edit is:
 //                                  "done", "kept" (the user kept the other save, nothing
 //                                  stored) or "failed ..."
+//   version <text>                 the open project's Version, set as its "..." editor sets it
+//                                  (written at once): "done", "kept" or "failed ..."
 //   nominal <value>                every characteristic's NOMINAL of the open project, in memory
 //   projectsave                    saves the open project: "saved" or "failed ..."
 //   upgrade                        bring the database to the program's schema: "upgraded"
@@ -390,6 +392,9 @@ int main(int argc, char **argv)
         } else if (command == "rename" && words.size() == 2) {
             const QString name = words[1];
             Answer(client.change([&](TTevProject &p) { p.SetProjectName(name); }, "done"));
+        } else if (command == "version" && words.size() == 2) {
+            const QString version = words[1];
+            Answer(client.change([&](TTevProject &p) { p.SetVersion(version); }, "done"));
         } else if (command == "nominal" && words.size() == 2) {
             const double value = words[1].toDouble();
             Answer(client.change([&](TTevProject &p) { SetNominals(p, value); }, "changed"));
