@@ -113,6 +113,9 @@ TTevProject::TTevProject(QObject *AOwner, ProjectDatabase *AData)
     CreateProjectDataSet(*FCDSProject);
     FCDSProject->setAfterPost([this](MemDataSet &) { ProjectAfterPost(); });
     CreateCharDataSet(*FCDSChars);
+    // The automatic writes store what changed since they last wrote.
+    FCDSProject->setTrackChanges(true);
+    FCDSChars->setTrackChanges(true);
     FUpdating = false;
 }
 
@@ -155,10 +158,8 @@ void TTevProject::SetChangeState(quint32 Value)
 void TTevProject::ProjectAfterPost()
 {
     if (FAutoUpdate && FExistsInDatabase && !FUpdating && FData)
-        WriteStored(WriteKind::Automatic, [this](TStoredStamp *Stamp) {
-            FData->WriteProject(FRelativeFileName, *FCDSProject, *FCDSChars,
-                                TTevDBUpdateMode::dbumSaveAll, Stamp);
-        });
+        WriteStored(WriteKind::Automatic, WrittenPart::Everything,
+                    [this](TStoredStamp *Stamp) { WriteChanges(Stamp); });
 }
 
 QString TTevProject::Directory() const
