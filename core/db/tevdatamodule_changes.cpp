@@ -4,9 +4,11 @@
 
 #include "core/db/tevdatamodule.h"
 
-#include "core/db/tevrowset.h"
 #include "core/db/worksession.h"
 #include "platform/dataset/memdataset.h"
+
+#include <QSqlQuery>
+#include <optional>
 
 namespace tev {
 
@@ -19,8 +21,6 @@ QString Lines(std::initializer_list<QString> lines)
 
 const QString DeleteCharRowSql = Lines(
     {"delete from CHARACTERISTICS", "where PROJECTID = ?", "  and CHARID = ?", "  and LABEL = ?"});
-const QString LockProjectRowSql =
-    Lines({"update PROJECTS", "set REF_STATE = REF_STATE", "where PROJECTID = :PROJECTID"});
 const QString DeleteProjectCharsSql =
     Lines({"delete from CHARACTERISTICS", "where PROJECTID = :PROJECTID"});
 const QString SelectProjectId =
@@ -48,7 +48,7 @@ void TTevDataModule::WriteCharChanges(SqlSession &session, int ProjectId, MemDat
     if (Changes.Removed.empty() && Changes.Stored.empty())
         return;
     // A header that did not change leaves its row alone; the rows below must not.
-    session.run(LockProjectRowSql, {{"PROJECTID", ProjectId}});
+    LockProjectRow(session, ProjectId);
     DeleteCharRows(session, ProjectId, Changes.Removed);
     if (!Changes.Stored.empty())
         InsertProjectChars(session, ProjectId, CDSChars, toMark, &Changes.Stored);
@@ -98,7 +98,7 @@ void TTevDataModule::RestoreProject(const QString &FileName, const TStoredRestor
                 return; // nothing of the project is stored to write back into
             projectId = rows.rows.front().front().toInt();
         }
-        session.run(LockProjectRowSql, {{"PROJECTID", projectId}});
+        LockProjectRow(session, projectId);
         if (Restore.AllRows)
             session.run(DeleteProjectCharsSql, {{"PROJECTID", projectId}});
         else
