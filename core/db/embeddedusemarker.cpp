@@ -59,13 +59,16 @@ bool LineOpen(int fd, int line)
            std::memcmp(text, OpenLine, LineSize) == 0;
 }
 
+// Whether a line says "open"; when the marker cannot be read, as if one did.
 bool AnyLineOpen(int fd)
 {
-    for (int line = 0; line < MaxLines; ++line) {
-        char text[LineSize];
-        if (::pread(fd, text, LineSize, off_t(line) * LineSize) != LineSize)
-            return false;
-        if (std::memcmp(text, OpenLine, LineSize) == 0)
+    struct stat st
+    {
+    };
+    if (::fstat(fd, &st) != 0)
+        return true;
+    for (int line = 0; line < MaxLines && off_t(line + 1) * LineSize <= st.st_size; ++line) {
+        if (LineOpen(fd, line))
             return true;
     }
     return false;
