@@ -102,11 +102,16 @@ QString RepairText(const FirebirdRepair &repair)
     QString done = steps.takeLast();
     if (!steps.isEmpty())
         done = steps.join(QStringLiteral(", ")) + QStringLiteral(" and ") + done;
-    return QStringLiteral("Repaired by %1: %2")
-        .arg(done, repair.left.clean() ? QStringLiteral("the database is now valid.")
-                                       : QStringLiteral("%1 and %2 are left.")
-                                             .arg(Counted(repair.left.errors, "error"),
-                                                  Counted(repair.left.warnings, "warning")));
+    QString text =
+        QStringLiteral("Repaired by %1: %2")
+            .arg(done, repair.left.clean() ? QStringLiteral("the database is now valid.")
+                                           : QStringLiteral("%1 and %2 are left.")
+                                                 .arg(Counted(repair.left.errors, "error"),
+                                                      Counted(repair.left.warnings, "warning")));
+    if (!repair.rewriteFailure.isEmpty())
+        text += QStringLiteral("\nA backup and restore could not write the file anew: %1")
+                    .arg(repair.rewriteFailure);
+    return text;
 }
 
 QString RowsText(const FirebirdTableRows &before, const FirebirdTableRows &after)

@@ -267,25 +267,34 @@ TEST(EmbeddedUse, RepairReportsWhatItFoundAndLeavesAValidFile)
 // row.
 TEST(EmbeddedUse, BackVersionsThatNoRecordLeadsToGoWithTheFileWrittenAnew)
 {
-    TempAppRoot root;
-    const QString file = root.file(QStringLiteral("DB/Tevora.fdb"));
-    OpenAndClose(file);
-    const int relation = AddATableOfRows(file, 200);
-    ChangeRows(file);
-    OrphanBackVersions(file, relation);
-    const FirebirdValidation found = ValidateFirebirdDatabase(file, "SYSDBA");
-    ASSERT_EQ(found.summary, QStringList{"Number of record level warnings : 1"});
+    // A file written anew that cannot be made (its place is taken) leaves the file as the steps
+    // before left it, and says why.
+    for (const bool placeTaken : {false, true}) {
+        SCOPED_TRACE(placeTaken ? "the place of the new file taken" : "written anew");
+        TempAppRoot root;
+        const QString file = root.file(QStringLiteral("DB/Tevora.fdb"));
+        OpenAndClose(file);
+        const int relation = AddATableOfRows(file, 200);
+        ChangeRows(file);
+        OrphanBackVersions(file, relation);
+        const FirebirdValidation found = ValidateFirebirdDatabase(file, "SYSDBA");
+        ASSERT_EQ(found.summary, QStringList{"Number of record level warnings : 1"});
+        if (placeTaken) {
+            ASSERT_TRUE(QDir().mkpath(file + ".rebuild"));
+        }
 
-    const FirebirdRepair repair = RepairFirebirdDatabase(file, "SYSDBA");
-    EXPECT_EQ(repair.found.summary, found.summary);
-    EXPECT_TRUE(repair.rewritten) << repair.rewriteFailure.toStdString();
-    EXPECT_TRUE(repair.left.clean()) << repair.left.summary.join(' ').toStdString();
-    EXPECT_TRUE(ValidateFirebirdDatabase(file, "SYSDBA").clean());
-    TTevConnection connection(QStringLiteral("EmbeddedUse"));
-    connection.setParams(FirebirdParams(file));
-    connection.open();
-    EXPECT_EQ(CountRows(connection.database()), 200);
-    EXPECT_EQ(CountRows(connection.database(), "T = 'changed'"), 10);
+        const FirebirdRepair repair = RepairFirebirdDatabase(file, "SYSDBA");
+        EXPECT_EQ(repair.found.summary, found.summary);
+        EXPECT_EQ(repair.rewritten, !placeTaken) << repair.rewriteFailure.toStdString();
+        EXPECT_EQ(repair.rewriteFailure.isEmpty(), !placeTaken);
+        EXPECT_EQ(repair.left.clean(), !placeTaken) << repair.left.summary.join(' ').toStdString();
+        EXPECT_EQ(ValidateFirebirdDatabase(file, "SYSDBA").summary, repair.left.summary);
+        TTevConnection connection(QStringLiteral("EmbeddedUse"));
+        connection.setParams(FirebirdParams(file));
+        connection.open();
+        EXPECT_EQ(CountRows(connection.database()), 200);
+        EXPECT_EQ(CountRows(connection.database(), "T = 'changed'"), 10);
+    }
 }
 
 // Only the first of several users of the file learns of an unclean end; each one's clean end
