@@ -39,10 +39,11 @@ QString DbProgram::readLine()
     return QString::fromUtf8(m_process.readLine()).trimmed();
 }
 
-void DbProgram::kill()
+QString DbProgram::kill()
 {
     m_process.kill();
     EXPECT_TRUE(m_process.waitForFinished(WaitMs));
+    return QString::fromUtf8(m_process.readAllStandardOutput());
 }
 
 QString DbProgram::quit()

@@ -23,8 +23,8 @@ public:
     void send(const QString &command);
     // The next line of output; empty when none came within five minutes.
     QString readLine();
-    // Ends it the way a crash or kill -9 does.
-    void kill();
+    // Ends it the way a crash or kill -9 does; returns what it wrote and was not read yet.
+    QString kill();
     // Ends it cleanly; returns what it logged.
     QString quit();
 

@@ -2,9 +2,11 @@
 // while another program has it open: a save of a large project, and a propagation of a master's
 // rows into the projects that reference it (what UpdateReferences writes to the database). The
 // next start validates and mends the file, and `gfix -v -full` then finds nothing in it. Each
-// kind runs a few rounds; TEVORA_KILL_ROUNDS sets another number, and TEVORA_KILL_KEEP a folder
-// that keeps the file as a start found it when gfix finds something after that start. The counts
-// are printed: clean, with warnings, with errors, and what the starts that found something did.
+// kind runs until a few kills came during the write; TEVORA_KILL_ROUNDS sets another number (a
+// hundred and more for a closer look, which takes a few seconds each), and TEVORA_KILL_KEEP a
+// folder that keeps the file as a start found it when gfix finds something after that start. The
+// counts are printed, for kills during the write and kills that came after it apart: clean, with
+// warnings, with errors, and what the starts that found something did.
 
 #include "core/db/tevdatamodule.h"
 #include "core/project/projectdatasets.h"
@@ -129,17 +131,29 @@ void AddWorkProjects(const TempAppRoot &root)
 
 struct Tally
 {
+    int runs = 0;
     int clean = 0;
     int warnings = 0;
     int errors = 0;
     // What the starts that found something to repair did ("Repaired by ..."), and how often.
     QMap<QString, int> repairs;
+
+    void print(const char *kind, const char *when) const
+    {
+        std::cout << "[ counts   ] " << kind << " killed " << when << ": runs=" << runs
+                  << " clean=" << clean << " warnings=" << warnings << " errors=" << errors
+                  << std::endl;
+        for (auto it = repairs.cbegin(); it != repairs.cend(); ++it)
+            std::cout << "[ counts   ]   " << it.value() << " starts repaired by "
+                      << it.key().toStdString() << std::endl;
+    }
 };
 
 // Rounds of: a program runs the write (the command for a marker) and is killed at a random
 // moment of it or a little after, every other round while another program has the database
 // open, which then ends cleanly; the next start mends the file and ends cleanly; gfix checks the
-// file.
+// file. A kill that came after the program had answered that the write was done is counted apart,
+// and rounds go on until the number of rounds were killed during the write.
 void KillDuring(const TempAppRoot &root, const char *kind,
                 const std::function<QString(int)> &command, QRandomGenerator &random)
 {
@@ -153,9 +167,11 @@ void KillDuring(const TempAppRoot &root, const char *kind,
         EXPECT_TRUE(program.readLine().startsWith("saved"));
         writeMs = int(timer.elapsed());
     }
-    Tally tally;
+    Tally during;
+    Tally after;
     static const QRegularExpression repaired(QStringLiteral("Repaired by ([^:]*):"));
-    for (int round = 1; round <= Rounds(); ++round) {
+    for (int round = 1; during.runs < Rounds() && round <= 4 * Rounds(); ++round) {
+        bool written = false;
         {
             std::unique_ptr<DbProgram> other;
             if (round % 2 == 0)
@@ -163,12 +179,14 @@ void KillDuring(const TempAppRoot &root, const char *kind,
             DbProgram program(root);
             program.send(command(round + 1));
             QThread::msleep(random.bounded(writeMs * 5 / 4 + 1));
-            program.kill();
+            written = program.kill().contains(QLatin1String("saved"));
         }
         const QString log = DbProgram(root).quit();
         const GfixCheck check = Gfix(file);
         const QRegularExpressionMatch steps = repaired.match(log);
         EXPECT_EQ(steps.hasMatch(), TakeCopies(file, !check.clean()) == 1) << log.toStdString();
+        Tally &tally = written ? after : during;
+        ++tally.runs;
         if (steps.hasMatch())
             ++tally.repairs[steps.captured(1)];
         if (check.errors > 0)
@@ -181,12 +199,10 @@ void KillDuring(const TempAppRoot &root, const char *kind,
                                    << check.output.toStdString() << "\nThe start before:\n"
                                    << log.toStdString();
     }
-    std::cout << "[ counts   ] " << kind << " killed (" << writeMs
-              << " ms to write): runs=" << Rounds() << " clean=" << tally.clean
-              << " warnings=" << tally.warnings << " errors=" << tally.errors << std::endl;
-    for (auto it = tally.repairs.cbegin(); it != tally.repairs.cend(); ++it)
-        std::cout << "[ counts   ]   " << it.value() << " starts repaired by "
-                  << it.key().toStdString() << std::endl;
+    EXPECT_EQ(during.runs, Rounds()) << "the writes ended before the kills came";
+    std::cout << "[ counts   ] " << kind << ": " << writeMs << " ms to write" << std::endl;
+    during.print(kind, "during the write");
+    after.print(kind, "after the write");
 }
 
 } // namespace
