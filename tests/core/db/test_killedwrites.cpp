@@ -171,6 +171,10 @@ void KillDuring(const TempAppRoot &root, const char *kind,
     Tally after;
     static const QRegularExpression repaired(QStringLiteral("Repaired by ([^:]*):"));
     for (int round = 1; during.runs < Rounds() && round <= 4 * Rounds(); ++round) {
+        SCOPED_TRACE(QStringLiteral("round %1%2")
+                         .arg(round)
+                         .arg(round % 2 == 0 ? " (another program has the file open)" : "")
+                         .toStdString());
         bool written = false;
         {
             std::unique_ptr<DbProgram> other;
@@ -195,8 +199,7 @@ void KillDuring(const TempAppRoot &root, const char *kind,
             ++tally.warnings;
         else
             ++tally.clean;
-        EXPECT_TRUE(check.clean()) << "round " << round << ":\n"
-                                   << check.output.toStdString() << "\nThe start before:\n"
+        EXPECT_TRUE(check.clean()) << check.output.toStdString() << "\nThe start before:\n"
                                    << log.toStdString();
     }
     EXPECT_EQ(during.runs, Rounds()) << "the writes ended before the kills came";
