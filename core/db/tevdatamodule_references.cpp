@@ -176,7 +176,8 @@ void TTevDataModule::SetRefChanged(SqlSession &session, int ProjectId)
 }
 
 void TTevDataModule::UpdateDependingProjects(const QString &FileName, MemDataSet &CDSChars,
-                                             bool SaveAll, const TDependingProjectFunc &Dependent)
+                                             bool SaveAll, const TDependingProjectFunc &Dependent,
+                                             const std::function<void()> &BeforeCommit)
 {
     // A full reference keeps only the project's id, name and group id; the normal one also keeps
     // the project's own group name, active flag, image, point and sequence name.
@@ -243,6 +244,8 @@ void TTevDataModule::UpdateDependingProjects(const QString &FileName, MemDataSet
                     {{"PROJECTID", projectId}, {"REF_FILENAME", FileName}});
         SetRefChanged(session, projectId);
     }
+    if (BeforeCommit)
+        BeforeCommit();
     work.commit();
 }
 

@@ -50,7 +50,8 @@ public:
     void GetRefProjects(int, QStringList &) override {}
     void GetDependingProjects(const QString &, QStringList &) override {}
     void UpdateDependingProjects(const QString &, MemDataSet &, bool,
-                                 const TDependingProjectFunc & = {}) override
+                                 const TDependingProjectFunc & = {},
+                                 const std::function<void()> & = {}) override
     {}
 };
 
