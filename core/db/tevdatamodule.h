@@ -126,7 +126,8 @@ public:
     // depending project's rows are read once; Dependent receives them, and what it writes to
     // the database (renumbered rows) joins the transaction.
     void UpdateDependingProjects(const QString &FileName, MemDataSet &CDSChars, bool SaveAll,
-                                 const TDependingProjectFunc &Dependent = {}) override;
+                                 const TDependingProjectFunc &Dependent = {},
+                                 const std::function<void()> &BeforeCommit = {}) override;
 
     // Settings of section "System" in CONFIGURATION; nothing when not connected.
     void ReadSystemSettings(TStringList &Params);

@@ -115,9 +115,10 @@ public:
     virtual void GetDependingProjects(const QString &FileName, QStringList &List) = 0;
     // Carries the master into every depending project, in one transaction; Dependent (when
     // given) is called for each of them in turn, and a failure in it undoes the propagation.
+    // BeforeCommit (when given) runs last before the commit; a failure in it undoes it too.
     virtual void UpdateDependingProjects(const QString &FileName, MemDataSet &CDSChars,
-                                         bool SaveAll,
-                                         const TDependingProjectFunc &Dependent = {}) = 0;
+                                         bool SaveAll, const TDependingProjectFunc &Dependent = {},
+                                         const std::function<void()> &BeforeCommit = {}) = 0;
 };
 
 } // namespace tev

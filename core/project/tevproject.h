@@ -209,6 +209,13 @@ public:
     // into every depending project's rows and files (the callback once per project). Refuses a
     // master that was not read completely.
     Q_INVOKABLE void UpdateReferences(const tev::TProgressStepItFunc &ProgressFunction = {});
+    // Finishes what an Update Reference cut short (a kill, a crash, a file that could not be put
+    // in place) left undone below RootDir: every work file that may be older than its rows is
+    // written again from the database, and its staged files are removed. The open project is
+    // closed when there is something to finish. The report lists the files written (Copied) and
+    // those that still could not be (Failed, "name: reason"), which are tried again at the next
+    // call. Runs at the start, at every OpenFile and after every Update Reference of a master.
+    TFileReport FinishReferenceUpdates();
     // "Send to Sensor": copies the sequence file and its dependencies into DestDir; files that
     // exist there stay untouched. The report lists what was skipped or failed.
     Q_INVOKABLE tev::TFileReport ExportAll(const QString &DestDir);
@@ -343,6 +350,13 @@ private:
     // Brings the header to what the file gets (date, depends and the values kept in their own
     // columns), so that the database row and the file of a save hold the same header.
     void PrepareSavedHeader();
+    // OpenFile of a file inside the root, without finishing earlier updates first.
+    void OpenCheckedFile(const QString &AFileName);
+    // Finishes earlier updates (FinishReferenceUpdates) and throws tev::Error for a file that is
+    // still older than its rows: opened, it would bring back what the update removed.
+    void RefuseUnwrittenFile(const QString &AFileName);
+    // Writes a work file again from its stored project; false when there is no file or no row.
+    bool WriteFromDatabase(const QString &AFileName);
     // Learns the project's id from the database when the record has none (the row is created).
     void EnsureProjectId();
     TFileReport CopyDependencyFiles(const QStringList &List, const QString &SourceDir,

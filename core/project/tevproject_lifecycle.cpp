@@ -158,6 +158,12 @@ void TTevProject::OpenFile(const QString &AFileName)
         return;
     if (!FRootDir.isEmpty())
         CheckInsideRoot(MakeRelativeFileName(AFileName), "sequence file");
+    RefuseUnwrittenFile(AFileName);
+    OpenCheckedFile(AFileName);
+}
+
+void TTevProject::OpenCheckedFile(const QString &AFileName)
+{
     {
         UpdateScope scope(*this);
         try {

@@ -33,6 +33,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 
 namespace tev {
@@ -85,6 +86,16 @@ void TTevMainForm::FormCreate()
     BindDataSources();
     LoadLayout();
     UpdateTreeRoot();
+    if (!FApp->FinishedAtStart().Ok())
+        QTimer::singleShot(0, this, [this] {
+            if (FApp)
+                ShowFileProblems(QStringLiteral("These work sequences are older than their rows in "
+                                                "the database: an Update Reference could not "
+                                                "write them, and they cannot be written now "
+                                                "either. Each is written when it is next opened, "
+                                                "and is not opened until then."),
+                                 {}, FApp->FinishedAtStart().Failed);
+        });
     FCharsPage->ClearRecentCharImage();
     // The image point editor stays above the window and goes with it.
     FPreviewDlg = new TTevPreviewDlg(this);

@@ -106,10 +106,11 @@ public:
         m_data.GetDependingProjects(FileName, List);
     }
     void UpdateDependingProjects(const QString &FileName, MemDataSet &CDSChars, bool SaveAll,
-                                 const TDependingProjectFunc &Dependent = {}) override
+                                 const TDependingProjectFunc &Dependent = {},
+                                 const std::function<void()> &BeforeCommit = {}) override
     {
         writes << "UpdateDependingProjects " + FileName;
-        m_data.UpdateDependingProjects(FileName, CDSChars, SaveAll, Dependent);
+        m_data.UpdateDependingProjects(FileName, CDSChars, SaveAll, Dependent, BeforeCommit);
     }
 
 private:

@@ -63,7 +63,8 @@ public:
     void GetReferences(int, std::vector<TStoredReference> &) override {}
     void GetDependingProjects(const QString &, QStringList &) override {}
     void UpdateDependingProjects(const QString &, MemDataSet &, bool,
-                                 const TDependingProjectFunc & = {}) override
+                                 const TDependingProjectFunc & = {},
+                                 const std::function<void()> & = {}) override
     {}
 };
 

@@ -30,6 +30,13 @@
 //   nominal <value>                every characteristic's NOMINAL of the open project, in memory
 //   projectsave                    saves the open project: "saved" or "failed ..."
 //   upgrade                        bring the database to the program's schema: "upgraded"
+//   update <root> <master> <pause> Update Reference of the master (relative to the sequence
+//                                  folder <root>) as the program runs it: "updated" or
+//                                  "failed <message>". With pause "staging" the client stops once
+//                                  the first work file is staged (when the second work sequence's
+//                                  project row is read), with "putting" once the first work file
+//                                  is in place; it answers "paused" and waits to be killed. Any
+//                                  other pause ("none") runs through
 //   quit
 //
 // The open project's answers end with " asked=<n>", the questions asked during the command.
@@ -50,6 +57,7 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -58,6 +66,11 @@
 using namespace tev;
 
 namespace {
+
+void Answer(const std::string &line)
+{
+    std::cout << line << std::endl;
+}
 
 struct Project
 {
@@ -176,6 +189,39 @@ public:
             *failure = DatabaseFailure::Other;
             return describe("other", p, e.message());
         }
+    }
+
+    // Carries a master into its work sequences through the program's project model.
+    std::string update(const QString &root, const QString &master, const QString &pause)
+    {
+        const auto stop = [] {
+            Answer("paused");
+            std::string never;
+            while (std::getline(std::cin, never)) {
+            }
+            std::_Exit(3);
+        };
+        TTevProject project(nullptr, &m_data);
+        project.SetRootDir(root);
+        int reads = 0;
+        if (pause == "staging")
+            m_data.SetSqlTrace([&](const QString &sql) {
+                if (sql == "select *\nfrom PROJECTS\nwhere PROJECTID = :PROJECTID" && ++reads == 2)
+                    stop();
+            });
+        try {
+            project.OpenFile(root + '/' + master);
+            project.UpdateReferences([&](const QString &, int) {
+                if (pause == "putting")
+                    stop();
+                return true;
+            });
+        } catch (const Error &e) {
+            m_data.SetSqlTrace({});
+            return "failed " + e.message().section('\n', 0, 0).toStdString();
+        }
+        m_data.SetSqlTrace({});
+        return "updated";
     }
 
     std::string read(const QString &file)
@@ -305,11 +351,6 @@ struct Counts
     }
 };
 
-void Answer(const std::string &line)
-{
-    std::cout << line << std::endl;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -383,6 +424,8 @@ int main(int argc, char **argv)
                 Answer(result);
             }
             Answer(counts.text());
+        } else if (command == "update" && words.size() == 4) {
+            Answer(client.update(words[1], words[2], words[3]));
         } else if (command == "project" && words.size() == 3) {
             Answer(client.openProject(words[1], words[2]));
         } else if (command == "answer" && words.size() == 2) {
