@@ -155,6 +155,8 @@ private:
     bool TriggerExists(const TTevSchemaSql &schema, const QString &trigger) const;
     bool ColumnExists(const TTevSchemaSql &schema, const QString &table,
                       const QString &column) const;
+    // Firebird only (SQL Server keeps the order columns were added in).
+    void MoveColumnLast(const TTevSchemaSql &schema, const QString &table, const QString &column);
     void AddColumn(const TTevSchemaSql &schema, const QString &table, const QString &column,
                    TTevSchemaSql::ColumnKind kind, int size, bool notNull,
                    const QString &defaultText);

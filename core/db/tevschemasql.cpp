@@ -190,6 +190,28 @@ TTevSchemaSql::CatalogueQuery TTevSchemaSql::ColumnIsSingleFloat() const
             {"RELATION_NAME", "FIELD_NAME"}};
 }
 
+TTevSchemaSql::CatalogueQuery TTevSchemaSql::ColumnIsNotLast() const
+{
+    if (!m_firebird)
+        throw Error(QStringLiteral("Only Firebird columns are moved."));
+    return {
+        Lines({"select 1 from RDB$RELATION_FIELDS RF",
+               "join RDB$RELATION_FIELDS LATER on LATER.RDB$RELATION_NAME = RF.RDB$RELATION_NAME",
+               " and LATER.RDB$FIELD_POSITION > RF.RDB$FIELD_POSITION",
+               "where RF.RDB$RELATION_NAME = :RELATION_NAME",
+               " and RF.RDB$FIELD_NAME = :FIELD_NAME"}),
+        {"RELATION_NAME", "FIELD_NAME"}};
+}
+
+TTevSchemaSql::CatalogueQuery TTevSchemaSql::ColumnCount() const
+{
+    if (!m_firebird)
+        throw Error(QStringLiteral("Only Firebird columns are moved."));
+    return {Lines({"select count(*) from RDB$RELATION_FIELDS",
+                   "where RDB$RELATION_NAME = :RELATION_NAME"}),
+            {"RELATION_NAME"}};
+}
+
 QString TTevSchemaSql::AddColumn(const QString &table, const QString &column, ColumnKind kind,
                                  int size, bool notNull, const QString &defaultText) const
 {
@@ -221,6 +243,12 @@ QString TTevSchemaSql::AddColumn(const QString &table, const QString &column, Co
 QString TTevSchemaSql::WidenFloatColumn(const QString &table, const QString &column) const
 {
     return Lines({"alter table " + table, "alter column " + column + " type double precision"});
+}
+
+QString TTevSchemaSql::MoveColumn(const QString &table, const QString &column, int position) const
+{
+    return Lines({"alter table " + table,
+                  QStringLiteral("alter column %1 position %2").arg(column).arg(position)});
 }
 
 QString TTevSchemaSql::WriteDBVersion()

@@ -55,10 +55,15 @@ public:
     CatalogueQuery SequenceExists() const;
     // Firebird only: whether a column has the 32-bit float type, which the upgrade widens.
     CatalogueQuery ColumnIsSingleFloat() const;
+    // Firebird only: whether another column stands after this one, and the number of columns.
+    CatalogueQuery ColumnIsNotLast() const;
+    CatalogueQuery ColumnCount() const;
 
     QString AddColumn(const QString &table, const QString &column, ColumnKind kind, int size,
                       bool notNull, const QString &defaultText) const;
     QString WidenFloatColumn(const QString &table, const QString &column) const;
+    // Firebird only: moves a column to a position, counted from 1.
+    QString MoveColumn(const QString &table, const QString &column, int position) const;
 
     static QString WriteDBVersion();
 
