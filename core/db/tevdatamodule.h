@@ -177,6 +177,8 @@ private:
     // The stored project's stamp, by FILENAME (a QString key) or PROJECTID.
     TStoredStamp ReadStoredStamp(SqlSession &session, const QVariant &key) const;
     // Throws StaleWriteError when the stored project is no longer the one Expected was taken of.
+    // Every checked write calls it first in its transaction, which it makes one step with the
+    // write on every engine (TTevSchemaSql::SelectWriteStampForWrite).
     void CheckStoredStamp(SqlSession &session, const QVariant &key,
                           const TStoredStamp &Expected) const;
     // Writes the project's row without changing it, inside a transaction: another client's

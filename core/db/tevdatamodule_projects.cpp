@@ -86,25 +86,24 @@ int NextProjectId(SqlSession &session)
     return rows.rows.empty() ? 1 : rows.rows.front().front().toInt() + 1;
 }
 
-// The stamp of a project by its FILENAME (a text key) or PROJECTID.
-QString StampSql(const TTevSchemaSql &schema, const QVariant &key)
+// A project is found by its FILENAME (a text key) or PROJECTID.
+QString StampKeyColumn(const QVariant &key)
 {
-    return Lines({"select " + schema.WriteStampValue(), "from PROJECTS",
-                  key.typeId() == QMetaType::QString ? "where FILENAME = :FILENAME"
-                                                     : "where PROJECTID = :PROJECTID"});
+    return key.typeId() == QMetaType::QString ? QStringLiteral("FILENAME")
+                                              : QStringLiteral("PROJECTID");
 }
 
 SqlBindings StampKey(const QVariant &key)
 {
-    if (key.typeId() == QMetaType::QString)
-        return {{"FILENAME", key}};
-    return {{"PROJECTID", key}};
+    return {{StampKeyColumn(key), key}};
 }
 
-TStoredStamp StampOf(bool rowExists, const QVariant &value)
+// The stamp a select of it found.
+TStoredStamp StampOf(const SqlRows &rows)
 {
-    if (!rowExists)
+    if (rows.rows.empty())
         return TStoredStamp::Missing();
+    const QVariant &value = rows.rows.front().front();
     if (value.isNull() || !value.isValid())
         return TStoredStamp::Stored(std::nullopt);
     return TStoredStamp::Stored(value.toLongLong());
@@ -148,8 +147,7 @@ bool TTevDataModule::KeepsWriteStamps() const
 TStoredStamp TTevDataModule::ReadStoredStamp(SqlSession &session, const QVariant &key) const
 {
     const TTevSchemaSql schema(FDatabase->driverId());
-    const SqlRows rows = session.select(StampSql(schema, key), StampKey(key));
-    return rows.rows.empty() ? TStoredStamp::Missing() : StampOf(true, rows.rows.front().front());
+    return StampOf(session.select(schema.SelectWriteStamp(StampKeyColumn(key)), StampKey(key)));
 }
 
 void TTevDataModule::CheckStoredStamp(SqlSession &session, const QVariant &key,
@@ -157,12 +155,18 @@ void TTevDataModule::CheckStoredStamp(SqlSession &session, const QVariant &key,
 {
     if (!Expected.checks())
         return;
-    const TStoredStamp stored = ReadStoredStamp(session, key);
-    if (!Expected.matches(stored.kind() == TStoredStamp::Kind::Stored, stored.value()))
-        throw StaleWriteError(
-            QStringLiteral("Another user saved this project after it was last read or saved "
-                           "here. Nothing of this write was stored; open the project again to "
-                           "see their changes."));
+    // Read as the write's first step: no other client writes the project between the two.
+    const TTevSchemaSql schema(FDatabase->driverId());
+    const TStoredStamp stored = StampOf(
+        session.select(schema.SelectWriteStampForWrite(
+                           StampKeyColumn(key), Expected.kind() == TStoredStamp::Kind::Stored),
+                       StampKey(key)));
+    if (Expected.matches(stored.kind() == TStoredStamp::Kind::Stored, stored.value()))
+        return;
+    throw StaleWriteError(
+        QStringLiteral("Another user saved this project after it was last read or saved here. "
+                       "Nothing of this write was stored; open the project again to see their "
+                       "changes."));
 }
 
 int TTevDataModule::GetNextProjectId()

@@ -133,6 +133,23 @@ QString TTevSchemaSql::WriteStampValue() const
     return QStringLiteral("cast(cast(WRITESTAMP as bigint) % 2147483647 as integer) as WRITESTAMP");
 }
 
+QString TTevSchemaSql::SelectWriteStamp(const QString &keyColumn) const
+{
+    return Lines({"select " + WriteStampValue(), "from PROJECTS",
+                  QStringLiteral("where %1 = :%1").arg(keyColumn)});
+}
+
+QString TTevSchemaSql::SelectWriteStampForWrite(const QString &keyColumn, bool rowExpected) const
+{
+    if (m_firebird)
+        return SelectWriteStamp(keyColumn);
+    // Holding the range also where a row exists would hold every row that the search reads.
+    return Lines({"select " + WriteStampValue(),
+                  rowExpected ? QStringLiteral("from PROJECTS with (updlock, rowlock)")
+                              : QStringLiteral("from PROJECTS with (updlock, holdlock)"),
+                  QStringLiteral("where %1 = :%1").arg(keyColumn)});
+}
+
 void TTevSchemaSql::RequireCatalogue() const
 {
     if (!m_firebird && !m_sqlServer)

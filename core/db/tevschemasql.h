@@ -47,6 +47,16 @@ public:
     QString CreateTriggerStampProjects() const;
     // The stamp of a PROJECTS row as an integer expression, named WRITESTAMP.
     QString WriteStampValue() const;
+    // The stamp of the PROJECTS row whose key column (FILENAME or PROJECTID) is the parameter of
+    // that name.
+    QString SelectWriteStamp(const QString &keyColumn) const;
+    // The same for a write that compares it with the stamp it expects: until the write's
+    // transaction ends, no other client writes the row, or creates it where none is expected,
+    // between the comparison and the write. On Firebird the transaction's snapshot does that: a
+    // write committed after it began fails this one as a conflict. SQL Server reads the latest
+    // committed row, so there the select keeps an update lock on the row, or on the range where
+    // none is expected, to the end of the transaction.
+    QString SelectWriteStampForWrite(const QString &keyColumn, bool rowExpected) const;
 
     CatalogueQuery TableExists() const;
     CatalogueQuery TriggerExists() const;
