@@ -77,7 +77,9 @@ public:
     // Projects. A project is identified by its file name relative to the sequence root.
     int CreateProject(const QString &FileName, const QString &ProjectName, int FileType,
                       const QString &Params) override;
-    void DeleteProject(const QString &FileName) override;
+    // With a Stamp, a project that another client wrote since is refused with StaleWriteError,
+    // and nothing is deleted.
+    void DeleteProject(const QString &FileName, TStoredStamp *Stamp = nullptr) override;
     bool ProjectExists(const QString &FileName, QString &ProjectName);
     QString GetProjectFileName(int ProjectId) override;
     // The FILENAME values matching the filter ("*" is any text); nullptr on any error.
@@ -179,8 +181,8 @@ private:
     // Throws StaleWriteError when the stored project is no longer the one Expected was taken of.
     // Every checked write calls it first in its transaction, which it makes one step with the
     // write on every engine (TTevSchemaSql::SelectWriteStampForWrite).
-    void CheckStoredStamp(SqlSession &session, const QVariant &key,
-                          const TStoredStamp &Expected) const;
+    void CheckStoredStamp(SqlSession &session, const QVariant &key, const TStoredStamp &Expected,
+                          TStaleWrite What = TStaleWrite::Save) const;
     // Writes the project's row without changing it, inside a transaction: another client's
     // transaction that writes the same project (a save, a propagation) then waits for this one
     // and fails as a conflict, instead of mixing its rows with these.

@@ -151,7 +151,7 @@ TStoredStamp TTevDataModule::ReadStoredStamp(SqlSession &session, const QVariant
 }
 
 void TTevDataModule::CheckStoredStamp(SqlSession &session, const QVariant &key,
-                                      const TStoredStamp &Expected) const
+                                      const TStoredStamp &Expected, TStaleWrite What) const
 {
     if (!Expected.checks())
         return;
@@ -164,9 +164,13 @@ void TTevDataModule::CheckStoredStamp(SqlSession &session, const QVariant &key,
     if (Expected.matches(stored.kind() == TStoredStamp::Kind::Stored, stored.value()))
         return;
     throw StaleWriteError(
-        QStringLiteral("Another user saved this project after it was last read or saved here. "
-                       "Nothing of this write was stored; open the project again to see their "
-                       "changes."));
+        What == TStaleWrite::Delete
+            ? QStringLiteral("Another user saved this project after it was last read or saved "
+                             "here. It was not deleted; open the project again to see their "
+                             "changes.")
+            : QStringLiteral("Another user saved this project after it was last read or saved "
+                             "here. Nothing of this write was stored; open the project again to "
+                             "see their changes."));
 }
 
 int TTevDataModule::GetNextProjectId()
@@ -193,10 +197,20 @@ int TTevDataModule::CreateProject(const QString &FileName, const QString &Projec
     return id;
 }
 
-void TTevDataModule::DeleteProject(const QString &FileName)
+void TTevDataModule::DeleteProject(const QString &FileName, TStoredStamp *Stamp)
 {
     // Trigger DEL_PROJECTS removes the project's characteristics and references.
-    Run(Lines({"delete from PROJECTS", "where FILENAME = :FILENAME"}), {{"FILENAME", FileName}});
+    const QString sql = Lines({"delete from PROJECTS", "where FILENAME = :FILENAME"});
+    if (!Stamp || !Stamp->checks() || !KeepsWriteStamps()) {
+        Run(sql, {{"FILENAME", FileName}});
+        return;
+    }
+    DbTransaction transaction(*FDatabase);
+    QtSqlSession session(FDatabase->database(), FSqlTrace);
+    CheckStoredStamp(session, FileName, *Stamp, TStaleWrite::Delete);
+    session.run(sql, {{"FILENAME", FileName}});
+    transaction.commit();
+    *Stamp = TStoredStamp::Missing();
 }
 
 bool TTevDataModule::ProjectExists(const QString &FileName, QString &ProjectName)

@@ -195,7 +195,9 @@ public:
     Q_INVOKABLE void SaveHeader();
     Q_INVOKABLE void Close();
     // Deletes the project from the database and, when asked, its file; the report names the file
-    // when it could not be removed.
+    // when it could not be removed. A project that another user saved since it was read or
+    // saved here is deleted only when the owner says so (OnStaleWrite); otherwise nothing is
+    // deleted, the project stays open and StaleWriteError passes on.
     Q_INVOKABLE tev::TFileReport Delete(bool ADeleteFile);
     Q_INVOKABLE void AddMasterProject(const QString &AMasterFileName);
     Q_INVOKABLE void RemoveMasterProject(const QString &AMasterFileName);
@@ -281,8 +283,9 @@ Q_SIGNALS:
     void OnUnknownFile(const QString &FileName, const QString &Generator, TTevFileType FileType,
                        bool *DoCreate);
     // A write found the project written by another client since this one read or wrote it;
-    // the handler sets the answer (NotAsked when it leaves it).
-    void OnStaleWrite(tev::TStaleAnswer *Answer);
+    // the handler sets the answer (NotAsked when it leaves it). What tells what the write was to
+    // do: store the project or delete it.
+    void OnStaleWrite(tev::TStaleAnswer *Answer, tev::TStaleWrite What);
 
 protected:
     // Set by the life-cycle operations (opening, loading from and creating in the database).
@@ -299,8 +302,9 @@ private:
     // Runs one write of the project with the stale check (Write receives the stamp to check and
     // update). Automatic writes keep what is stored first, and store nothing while the user keeps
     // another user's save; false when nothing was written.
-    bool WriteStored(WriteKind Kind, const std::function<void(TStoredStamp *)> &Write);
-    TStaleAnswer AskStale();
+    bool WriteStored(WriteKind Kind, const std::function<void(TStoredStamp *)> &Write,
+                     TStaleWrite What = TStaleWrite::Save);
+    TStaleAnswer AskStale(TStaleWrite What);
     void KeepStoredCopy();
     // The project as stored now is the one of the last open or save.
     void MarkSaved();

@@ -20,15 +20,16 @@ bool TTevProject::WrittenSinceSaved() const
     return FSavedStamp && !(FStoredStamp == *FSavedStamp);
 }
 
-TStaleAnswer TTevProject::AskStale()
+TStaleAnswer TTevProject::AskStale(TStaleWrite What)
 {
     TStaleAnswer answer = TStaleAnswer::NotAsked;
     if (isSignalConnected(QMetaMethod::fromSignal(&TTevProject::OnStaleWrite)))
-        Q_EMIT OnStaleWrite(&answer);
+        Q_EMIT OnStaleWrite(&answer, What);
     return answer;
 }
 
-bool TTevProject::WriteStored(WriteKind Kind, const std::function<void(TStoredStamp *)> &Write)
+bool TTevProject::WriteStored(WriteKind Kind, const std::function<void(TStoredStamp *)> &Write,
+                              TStaleWrite What)
 {
     if (Kind == WriteKind::Automatic) {
         // The user kept another user's save: writing would only be refused again.
@@ -41,7 +42,7 @@ bool TTevProject::WriteStored(WriteKind Kind, const std::function<void(TStoredSt
         FStaleKept = false;
         return true;
     } catch (const StaleWriteError &) {
-        switch (AskStale()) {
+        switch (AskStale(What)) {
         case TStaleAnswer::Overwrite:
             break;
         case TStaleAnswer::Keep:
@@ -52,9 +53,12 @@ bool TTevProject::WriteStored(WriteKind Kind, const std::function<void(TStoredSt
                 return false;
             }
             throw StaleWriteError(
-                QStringLiteral("Another user saved this project after you opened it, and it was "
-                               "not overwritten: nothing of this save was stored, and the changes "
-                               "stay on screen."),
+                What == TStaleWrite::Delete
+                    ? QStringLiteral("Another user saved this project after you opened it, and "
+                                     "it was not deleted.")
+                    : QStringLiteral("Another user saved this project after you opened it, and "
+                                     "it was not overwritten: nothing of this save was stored, "
+                                     "and the changes stay on screen."),
                 true);
         case TStaleAnswer::NotAsked:
             throw;
