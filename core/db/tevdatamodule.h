@@ -6,8 +6,9 @@
 //
 // The database is an embedded Firebird file (driver "FB", Qt's QIBASE) or a SQL Server database
 // (driver "MSSQL", Qt's QODBC). Statements are fixed lines joined with line breaks with named
-// parameters; ids are allocated by the program as the largest plus 1. Result sets that the
-// operations edit are fetched fully into row sets (TTevRowSet) whose posts become UPDATE or
+// parameters; ids are allocated by the program as the largest plus 1, except new PROJECTIDs,
+// which come from the database in one step so that clients never take the same. Result sets that
+// the operations edit are fetched fully into row sets (TTevRowSet) whose posts become UPDATE or
 // INSERT statements keyed by the primary key.
 //
 // Several installations may share one database on a Firebird server. Writes that must not mix
@@ -171,9 +172,14 @@ private:
     void AddConfiguration(const TTevSchemaSql &schema);
     void AddDBKey(const TTevSchemaSql &schema);
     void AddWriteStamps(const TTevSchemaSql &schema);
+    // The sequence of new PROJECTIDs and the unique index of FILENAME.
+    void AddProjectIds(const TTevSchemaSql &schema);
 
     // Project operations.
     int GetNextProjectId();
+    // The statement that takes the next PROJECTID (TTevSchemaSql::NextProjectId). It may read the
+    // catalogue through Qt's driver: ask it before a transaction of the Firebird client.
+    QString NextProjectIdSql() const;
     // Whether PROJECTS keeps write stamps (an older database does not until it is upgraded).
     bool KeepsWriteStamps() const;
     // The stored project's stamp, by FILENAME (a QString key) or PROJECTID.
@@ -192,7 +198,9 @@ private:
     // Writes the header (when given) and replaces the characteristic rows in one transaction.
     void WriteProjectRows(const QString *FileName, MemDataSet *CDSHeader, int ProjectId,
                           MemDataSet &CDSChars, TStoredStamp *Stamp);
-    int WriteProjectHeader(SqlSession &session, const QString &FileName, MemDataSet &CDSHeader);
+    // NextIdSql: NextProjectIdSql, asked before the transaction.
+    int WriteProjectHeader(SqlSession &session, const QString &FileName, MemDataSet &CDSHeader,
+                           const QString &NextIdSql);
     // Inserts a row for every record from the current one on, through one prepared statement;
     // toMark receives the records whose STATE or PROJECTID the save then changes.
     void InsertProjectChars(SqlSession &session, int ProjectId, MemDataSet &CDSChars,
@@ -218,6 +226,8 @@ private:
     WorkSession *FWork = nullptr;
     // KeepsWriteStamps, asked once per connection and schema upgrade.
     mutable std::optional<bool> FWriteStamps;
+    // Whether the Firebird database has the sequence of new PROJECTIDs, asked as FWriteStamps.
+    mutable std::optional<bool> FProjectIdSequence;
 };
 
 } // namespace tev

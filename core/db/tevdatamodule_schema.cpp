@@ -28,12 +28,14 @@ void TTevDataModule::UpgradeDatabase(const TProductVersion &productVersion)
     if (!Connected())
         return;
     FWriteStamps.reset();
+    FProjectIdSequence.reset();
     const TTevSchemaSql schema(FDatabase->driverId());
     CreateSchema(schema);
     ReadDBVersion();
     AddConfiguration(schema);
     AddDBKey(schema);
     AddWriteStamps(schema);
+    AddProjectIds(schema);
 }
 
 bool TTevDataModule::CatalogueHasRow(const TTevSchemaSql::CatalogueQuery &check,
@@ -161,6 +163,25 @@ void TTevDataModule::AddWriteStamps(const TTevSchemaSql &schema)
             Run(schema.CreateTriggerStampProjects());
     }
     FWriteStamps = true;
+}
+
+void TTevDataModule::AddProjectIds(const TTevSchemaSql &schema)
+{
+    // SQL Server takes new ids under a lock instead (TTevSchemaSql::NextProjectId).
+    if (schema.isFirebird() &&
+        !CatalogueHasRow(schema.SequenceExists(), {QStringLiteral("GEN_PROJECTID")})) {
+        Run(schema.CreateProjectIdSequence());
+        Run(schema.GrantProjectIdSequence());
+    }
+    FProjectIdSequence = true;
+    if (CatalogueHasRow(schema.IndexExists(), {QStringLiteral("UNQ_PROJECTS_FILENAME")}))
+        return;
+    try {
+        Run(schema.CreateFileNameIndex());
+    } catch (const Error &e) {
+        // An older program may have stored a file name twice: the rows stay as they are.
+        qCWarning(lcSchema) << "Cannot make the projects' file names unique:" << e.message();
+    }
 }
 
 void TTevDataModule::WidenFloatColumns(const TTevSchemaSql &schema)

@@ -126,6 +126,38 @@ QString TTevSchemaSql::CreateTriggerStampProjects() const
                   "end"});
 }
 
+QString TTevSchemaSql::CreateProjectIdSequence() const
+{
+    return QStringLiteral("create sequence GEN_PROJECTID");
+}
+
+QString TTevSchemaSql::GrantProjectIdSequence() const
+{
+    return QStringLiteral("grant usage on sequence GEN_PROJECTID to public");
+}
+
+QString TTevSchemaSql::NextProjectId(bool fromSequence) const
+{
+    if (!m_firebird)
+        return Lines({"select coalesce(max(PROJECTID), 0) + 1 as NEXT_PROJECTID",
+                      "from PROJECTS with (updlock, holdlock)"});
+    if (!fromSequence)
+        return Lines({"select coalesce(max(PROJECTID), 0) + 1 as NEXT_PROJECTID", "from PROJECTS"});
+    // gen_id adds at least 1 at once for every caller, so no two callers get the same value.
+    return Lines({"select gen_id(GEN_PROJECTID, maxvalue(1,",
+                  "  (select coalesce(max(PROJECTID), 0) from PROJECTS) + 1",
+                  "  - gen_id(GEN_PROJECTID, 0))) as NEXT_PROJECTID", "from RDB$DATABASE"});
+}
+
+QString TTevSchemaSql::CreateFileNameIndex() const
+{
+    // SQL Server's unique index would hold one NULL only; Firebird's holds any number.
+    if (m_firebird)
+        return QStringLiteral("create unique index UNQ_PROJECTS_FILENAME on PROJECTS (FILENAME)");
+    return Lines({"create unique index UNQ_PROJECTS_FILENAME on PROJECTS (FILENAME)",
+                  "where FILENAME is not null"});
+}
+
 QString TTevSchemaSql::WriteStampValue() const
 {
     if (m_firebird)
@@ -185,6 +217,15 @@ TTevSchemaSql::CatalogueQuery TTevSchemaSql::ColumnExists() const
     return {Lines({"select 1 from INFORMATION_SCHEMA.COLUMNS", "where table_name = :TABLENAME",
                    " and column_name = :COLUMNNAME"}),
             {"TABLENAME", "COLUMNNAME"}};
+}
+
+TTevSchemaSql::CatalogueQuery TTevSchemaSql::IndexExists() const
+{
+    RequireCatalogue();
+    if (m_firebird)
+        return {Lines({"select 1 from RDB$INDICES", "where RDB$INDEX_NAME = :INDEXNAME"}),
+                {"INDEXNAME"}};
+    return {Lines({"select 1 from sys.indexes", "where name = :INDEXNAME"}), {"INDEXNAME"}};
 }
 
 TTevSchemaSql::CatalogueQuery TTevSchemaSql::SequenceExists() const

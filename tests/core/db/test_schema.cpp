@@ -184,6 +184,33 @@ TEST_P(SchemaTest, AStampStandingBeforeImageIsMovedLast)
     EXPECT_EQ(dbRows(), QStringList({"0:1.0.0.0"}));
 }
 
+TEST_P(SchemaTest, NewProjectsGetIdsAndFileNamesOfTheirOwn)
+{
+    m_data.UpgradeDatabase(AnyVersion);
+    // Every user of the database may take ids ("G": usage of a sequence).
+    EXPECT_EQ(Column(db(),
+                     "select trim(RDB$USER) || ':' || trim(RDB$PRIVILEGE) from RDB$USER_PRIVILEGES "
+                     "where RDB$RELATION_NAME = 'GEN_PROJECTID' and RDB$USER = 'PUBLIC'"),
+              QStringList({"PUBLIC:G"}));
+    exec("insert into PROJECTS (PROJECTID, FILENAME) values (1, 'a.seq')");
+    QSqlQuery twice(db());
+    EXPECT_FALSE(twice.exec("insert into PROJECTS (PROJECTID, FILENAME) values (2, 'a.seq')"));
+    exec("insert into PROJECTS (PROJECTID) values (3)");
+    exec("insert into PROJECTS (PROJECTID) values (4)");
+}
+
+TEST_P(SchemaTest, AnOlderDatabaseThatStoredAFileNameTwiceKeepsBothRows)
+{
+    m_data.UpgradeDatabase(AnyVersion);
+    exec("drop index UNQ_PROJECTS_FILENAME");
+    exec("insert into PROJECTS (PROJECTID, FILENAME) values (1, 'a.seq')");
+    exec("insert into PROJECTS (PROJECTID, FILENAME) values (2, 'a.seq')");
+    m_data.UpgradeDatabase(AnyVersion);
+    EXPECT_EQ(Column(db(), "select PROJECTID || ':' || FILENAME from PROJECTS order by 1"),
+              QStringList({"1:a.seq", "2:a.seq"}));
+    EXPECT_EQ(dbRows(), QStringList({"0:1.0.0.0"}));
+}
+
 TEST_P(SchemaTest, TriggerRemovesTheProjectsRowsOnly)
 {
     m_data.UpgradeDatabase(AnyVersion);

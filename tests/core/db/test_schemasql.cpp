@@ -174,3 +174,16 @@ TEST(SchemaSql, AWriteReadsTheStampItComparesUnderALockOnSqlServer)
     EXPECT_EQ(TTevSchemaSql("MSSQL").SelectWriteStamp("PROJECTID"),
               msStamp + "from PROJECTS\nwhere PROJECTID = :PROJECTID");
 }
+
+TEST(SchemaSql, NewProjectIdsAreTakenInOneStep)
+{
+    // SQL Server: the largest plus 1 under a lock on the end of the key range, which another
+    // client's read of it waits for until the inserting transaction ends.
+    EXPECT_EQ(TTevSchemaSql("MSSQL").NextProjectId(false),
+              "select coalesce(max(PROJECTID), 0) + 1 as NEXT_PROJECTID\n"
+              "from PROJECTS with (updlock, holdlock)");
+    // A unique index of SQL Server holds one NULL only.
+    EXPECT_EQ(TTevSchemaSql("MSSQL").CreateFileNameIndex(),
+              "create unique index UNQ_PROJECTS_FILENAME on PROJECTS (FILENAME)\n"
+              "where FILENAME is not null");
+}
