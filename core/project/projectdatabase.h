@@ -81,7 +81,7 @@ public:
     // The new PROJECTID, or -1 when a project with that file name exists.
     virtual int CreateProject(const QString &FileName, const QString &ProjectName, int FileType,
                               const QString &Params) = 0;
-    virtual void DeleteProject(const QString &FileName) = 0;
+    virtual void DeleteProject(const QString &FileName, TStoredStamp *Stamp = nullptr) = 0;
     // True when the project is in the database; its header and characteristics merged in.
     virtual bool ReadProject(const QString &FileName, MemDataSet &CDSHeader, MemDataSet &CDSChars,
                              TStoredStamp *Stamp = nullptr) = 0;

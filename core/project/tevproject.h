@@ -201,7 +201,9 @@ public:
     Q_INVOKABLE void SaveHeader();
     Q_INVOKABLE void Close();
     // Deletes the project from the database and, when asked, its file; the report names the file
-    // when it could not be removed.
+    // when it could not be removed. A project that another user saved since it was read or
+    // saved here is deleted only when the owner says so (OnStaleWrite); otherwise nothing is
+    // deleted, the project stays open and StaleWriteError passes on.
     Q_INVOKABLE tev::TFileReport Delete(bool ADeleteFile);
     Q_INVOKABLE void AddMasterProject(const QString &AMasterFileName);
     Q_INVOKABLE void RemoveMasterProject(const QString &AMasterFileName);
@@ -295,8 +297,9 @@ Q_SIGNALS:
     void OnUnknownFile(const QString &FileName, const QString &Generator, TTevFileType FileType,
                        bool *DoCreate);
     // A write found the project written by another client since this one read or wrote it;
-    // the handler sets the answer (NotAsked when it leaves it).
-    void OnStaleWrite(tev::TStaleAnswer *Answer);
+    // the handler sets the answer (NotAsked when it leaves it). What tells what the write was to
+    // do: store the project or delete it.
+    void OnStaleWrite(tev::TStaleAnswer *Answer, tev::TStaleWrite What);
 
 protected:
     // Set by the life-cycle operations (opening, loading from and creating in the database).
@@ -311,14 +314,15 @@ private:
     // Writes the user asked for (Save) and writes that follow edits at once.
     enum class WriteKind { Explicit, Automatic };
     // What a write stores: the project row, every characteristic row, both, or the current
-    // characteristic's row.
-    enum class WrittenPart { Header, Chars, Everything, CurrentChar };
+    // characteristic's row; None for a delete, after which the project is closed.
+    enum class WrittenPart { Header, Chars, Everything, CurrentChar, None };
     // Runs one write of the project with the stale check (Write receives the stamp to check and
     // update); what it replaced of the last open or save is kept (NoteWritten). Automatic writes
     // store nothing while the user keeps another user's save; false when nothing was written.
     bool WriteStored(WriteKind Kind, WrittenPart What,
-                     const std::function<void(TStoredStamp *)> &Write);
-    TStaleAnswer AskStale();
+                     const std::function<void(TStoredStamp *)> &Write,
+                     TStaleWrite Stale = TStaleWrite::Save);
+    TStaleAnswer AskStale(TStaleWrite What);
     // The write of a post of the project record: the row and the changed characteristics.
     void WriteChanges(TStoredStamp *Stamp);
     TCharRowChanges TrackedRowChanges() const;

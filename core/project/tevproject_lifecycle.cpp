@@ -423,7 +423,10 @@ TFileReport TTevProject::Delete(bool ADeleteFile)
     TFileReport report;
     if (!FRelativeFileName.isEmpty()) {
         if (FData)
-            FData->DeleteProject(FRelativeFileName);
+            WriteStored(
+                WriteKind::Explicit, WrittenPart::None,
+                [this](TStoredStamp *Stamp) { FData->DeleteProject(FRelativeFileName, Stamp); },
+                TStaleWrite::Delete);
         if (ADeleteFile) {
             QFile file(FileName());
             const QString name = NamePart(FRelativeFileName);

@@ -15,7 +15,7 @@
 // selection, F5, New, the settings and "Send to Sensor" resolve them first (ResolveChanges).
 // "No" leaves the database as the last open or save left it: the header edits and moves that
 // were written at once are written back. A write that finds the project saved by another user
-// since asks whether to overwrite (ProjectStaleWrite).
+// since asks whether to overwrite (ProjectStaleWrite), and so does a Delete.
 // The tree's selection model asks the window before the selection moves, so that Cancel keeps
 // the selection where it was.
 //
@@ -213,7 +213,7 @@ private:
     bool SaveProject();
     // The user's "No" to saving: what was written at once goes back.
     void RevertStoredReported();
-    void ProjectStaleWrite(TStaleAnswer *Answer);
+    void ProjectStaleWrite(TStaleAnswer *Answer, TStaleWrite What);
     // Remembers the open project as it is now (after it was opened or saved).
     void TakeBaseline();
 

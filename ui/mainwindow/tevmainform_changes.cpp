@@ -118,17 +118,21 @@ bool TTevMainForm::SaveProjectReported()
     return false;
 }
 
-void TTevMainForm::ProjectStaleWrite(TStaleAnswer *Answer)
+void TTevMainForm::ProjectStaleWrite(TStaleAnswer *Answer, TStaleWrite What)
 {
     // A script's write fails with its error: a question the script did not ask must not decide.
     // So does a write while the user's input is blocked, which could not be answered.
     if ((FScripter && FScripter->Running()) || UserInputBlocker::Active())
         return;
-    *Answer = KelMessageDlg(QStringLiteral("Another user saved this project after you opened it. "
-                                           "Overwrite their changes?"),
-                            buttonSet({mbYes, mbNo}), QString()) == mrYes
-                  ? TStaleAnswer::Overwrite
-                  : TStaleAnswer::Keep;
+    const QString question = What == TStaleWrite::Delete
+                                 ? QStringLiteral("Delete it with their changes?")
+                                 : QStringLiteral("Overwrite their changes?");
+    *Answer =
+        KelMessageDlg(QStringLiteral("Another user saved this project after you opened it. ") +
+                          question,
+                      buttonSet({mbYes, mbNo}), QString()) == mrYes
+            ? TStaleAnswer::Overwrite
+            : TStaleAnswer::Keep;
 }
 
 } // namespace tev

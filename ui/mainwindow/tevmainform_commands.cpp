@@ -150,7 +150,15 @@ void TTevMainForm::FileDelete1Execute()
     QTreeWidgetItem *selected = FTree->currentItem();
     QTreeWidgetItem *parent = selected ? selected->parent() : nullptr;
     if (removeFromDB) {
-        const TFileReport report = project.Delete(deleteFile);
+        TFileReport report;
+        try {
+            report = project.Delete(deleteFile);
+        } catch (const StaleWriteError &error) {
+            // The user kept the other user's save: nothing was deleted, the project stays open.
+            if (error.declined())
+                return;
+            throw;
+        }
         ShowFileProblems(QStringLiteral("The project's file could not be deleted."), {},
                          report.Failed);
     } else if (deleteFile) {

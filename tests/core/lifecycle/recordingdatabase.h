@@ -23,10 +23,10 @@ public:
         writes << "CreateProject " + FileName;
         return m_data.CreateProject(FileName, ProjectName, FileType, Params);
     }
-    void DeleteProject(const QString &FileName) override
+    void DeleteProject(const QString &FileName, TStoredStamp *Stamp) override
     {
         writes << "DeleteProject " + FileName;
-        m_data.DeleteProject(FileName);
+        m_data.DeleteProject(FileName, Stamp);
     }
     bool ReadProject(const QString &FileName, MemDataSet &CDSHeader, MemDataSet &CDSChars,
                      TStoredStamp *Stamp) override

@@ -29,6 +29,12 @@
 //                                  "kept" or "failed ..."
 //   nominal <value>                every characteristic's NOMINAL of the open project, in memory
 //   projectsave                    saves the open project: "saved" or "failed ..."
+//   create <root> <prefix> <n> [master=<m>]
+//                                  n new work projects <prefix><i>.seq below sequence folder
+//                                  <root>, each made as the window makes one (the project
+//                                  model's New from master m, when given, then Save): "<file>
+//                                  saved <id>", "<file> exists" or "<file> failed <kind>
+//                                  <message>" each, then a "done" line
 //   upgrade                        bring the database to the program's schema: "upgraded"
 //   update <root> <master> <pause> Update Reference of the master (relative to the sequence
 //                                  folder <root>) as the program runs it: "updated" or
@@ -266,6 +272,27 @@ public:
     }
     void setAnswer(TStaleAnswer answer) { m_answer = answer; }
 
+    // One new work project, made and saved as the window's New does.
+    std::string create(const QString &root, const QString &file, const QString &master,
+                       DatabaseFailure *failure)
+    {
+        TTevProject project(nullptr, &m_data);
+        project.SetRootDir(root);
+        try {
+            if (!project.New(file, "P " + file, TTevFileType::pftSEQ, master, {}, {}))
+                return "exists";
+            project.Save();
+            return "saved " + std::to_string(project.ProjectId());
+        } catch (const DatabaseError &e) {
+            *failure = e.failure();
+            return std::string("failed ") + KindName(e.failure()) + " " +
+                   e.message().section('\n', 0, 0).toStdString();
+        } catch (const Error &e) {
+            *failure = DatabaseFailure::Other;
+            return "failed other " + e.message().section('\n', 0, 0).toStdString();
+        }
+    }
+
     // Runs a change of the open project; written tells whether a write happened without error.
     std::string change(const std::function<void(TTevProject &)> &step, const char *written)
     {
@@ -408,6 +435,16 @@ int main(int argc, char **argv)
                     result = client.write(p, file, &failure);
                     counts.add(result, failure);
                 }
+                Answer(file.toStdString() + " " + result);
+            }
+            Answer(counts.text());
+        } else if (command == "create" && (words.size() == 4 || words.size() == 5)) {
+            const QString master = words.value(4).startsWith("master=") ? words[4].mid(7) : "";
+            Counts counts;
+            for (int i = 0; i < words[3].toInt(); ++i) {
+                const QString file = words[2] + QString::number(i) + ".seq";
+                const std::string result = client.create(words[1], file, master, &failure);
+                counts.add(result, failure);
                 Answer(file.toStdString() + " " + result);
             }
             Answer(counts.text());
