@@ -313,6 +313,14 @@ private:
     void ImportUnknownFile(const QString &AFileName);
     // LoadFromDB with the stored project taken from Read.
     bool LoadStoredProject(const QString &AFileName, const TStoredProjectReader &Read);
+    // The project record's values, in field order.
+    std::vector<QVariant> ProjectValues() const;
+    // Merging the stored row into the record of the file marks a header change wherever the two
+    // differ. Where the stored text differs only in what the file cannot hold (see
+    // AsFileHolds), the file is as a save leaves it: that change is cleared again.
+    void ClearHeaderChangeBeyondFile(const std::vector<QVariant> &FileValues);
+    // A text of the project record as the file holds it once written and read again.
+    QString AsFileHolds(const QString &FieldName, const QString &Value) const;
     // The change state set with the update flag held, so that the post writes nothing.
     void SetChangeStateQuietly(quint32 Value);
     void MarkDatabaseOnlyChange();

@@ -6,6 +6,7 @@
 #include "core/project/changestate.h"
 #include "core/project/dependencyfiles.h"
 #include "core/project/projectscopes.h"
+#include "core/sequence/headervalue.h"
 #include "core/sequence/sequencefile.h"
 #include "platform/error.h"
 
@@ -101,6 +102,43 @@ void TTevProject::PrepareSavedHeader()
     }
 }
 
+std::vector<QVariant> TTevProject::ProjectValues() const
+{
+    std::vector<QVariant> values;
+    for (int i = 0; i < FCDSProject->fieldCount(); ++i)
+        values.push_back(FCDSProject->field(i).value());
+    return values;
+}
+
+QString TTevProject::AsFileHolds(const QString &FieldName, const QString &Value) const
+{
+    // These two reach the file as header values: each line break comes back as CR LF.
+    if (FieldName == QLatin1String("PROJECTNAME") || FieldName == QLatin1String("IMAGE"))
+        return UnescapeHeaderValue(EscapeHeaderValue(Value));
+    return Value;
+}
+
+void TTevProject::ClearHeaderChangeBeyondFile(const std::vector<QVariant> &FileValues)
+{
+    if (!(ChangeState() & ChangeStateBits::HeaderChange))
+        return;
+    for (int i = 0; i < FCDSProject->fieldCount(); ++i) {
+        const Field &field = FCDSProject->field(i);
+        const QString &name = field.fieldName();
+        // The id is the stored one's by design, the state is the merge's own mark.
+        if (name == QLatin1String("PROJECTID") || name == QLatin1String("STATE"))
+            continue;
+        const QVariant stored = field.value();
+        const QVariant &file = FileValues[size_t(i)];
+        if (stored == file || stored.toString() == file.toString())
+            continue;
+        if (stored.typeId() != QMetaType::QString ||
+            AsFileHolds(name, stored.toString()) != file.toString())
+            return;
+    }
+    SetChangeStateQuietly(ChangeState() & ~ChangeStateBits::HeaderChange);
+}
+
 void TTevProject::SetChangeStateQuietly(quint32 Value)
 {
     const bool was = FUpdating;
@@ -168,7 +206,12 @@ void TTevProject::OpenFile(const QString &AFileName)
                 FExistsInDatabase = false;
                 Close();
                 ReadSequenceFile(AFileName);
-                stored = !IsWorkSequence() || LoadFromDB(FileName());
+                if (IsWorkSequence()) {
+                    const std::vector<QVariant> fileValues = ProjectValues();
+                    stored = LoadFromDB(FileName());
+                    if (stored)
+                        ClearHeaderChangeBeyondFile(fileValues);
+                }
             }
             if (!stored)
                 ImportUnknownFile(AFileName);
