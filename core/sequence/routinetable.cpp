@@ -128,11 +128,12 @@ void ReadRoutineRows(const QString &RefFileName, const QString &RefProjectName,
     };
 
     std::shared_ptr<RoutineRowText> columns;
-    // The columns the reader takes, found once in the column line.
+    // Where the values the reader takes stand, found once in the column line.
+    using LineColumn = RoutineRowText::LineColumn;
     struct Positions
     {
-        qsizetype groupName, image, col, row, pointName, feature, decimals, formula;
-        qsizetype numbers[kFloatColumns];
+        LineColumn label, groupName, image, col, row, pointName, feature, decimals, formula;
+        LineColumn numbers[kFloatColumns];
     } at{};
     qsizetype labelPos = -1;
     std::vector<QStringView> fields;
@@ -154,17 +155,18 @@ void ReadRoutineRows(const QString &RefFileName, const QString &RefProjectName,
         if (!columns) {
             if (QStringView(line).count(QLatin1Char('\t')) >= 4) {
                 columns = std::make_shared<RoutineRowText>(line, Lines);
-                labelPos = columns->position(QStringLiteral("LABEL"));
-                at.groupName = columns->position(QStringLiteral("GROUPNAME"));
-                at.image = columns->position(QStringLiteral("BMP_IMAGE"));
-                at.col = columns->position(QStringLiteral("BMP_COL"));
-                at.row = columns->position(QStringLiteral("BMP_ROW"));
-                at.pointName = columns->position(QStringLiteral("POINTNAME"));
-                at.feature = columns->position(QStringLiteral("FEATURE"));
-                at.decimals = columns->position(QStringLiteral("NDECIMALS"));
-                at.formula = columns->position(QStringLiteral("FORMULA"));
+                labelPos = columns->position(u"LABEL");
+                at.label = columns->lineColumn(u"LABEL");
+                at.groupName = columns->lineColumn(u"GROUPNAME");
+                at.image = columns->lineColumn(u"BMP_IMAGE");
+                at.col = columns->lineColumn(u"BMP_COL");
+                at.row = columns->lineColumn(u"BMP_ROW");
+                at.pointName = columns->lineColumn(u"POINTNAME");
+                at.feature = columns->lineColumn(u"FEATURE");
+                at.decimals = columns->lineColumn(u"NDECIMALS");
+                at.formula = columns->lineColumn(u"FORMULA");
                 for (size_t i = 0; i < kFloatColumns; ++i)
-                    at.numbers[i] = columns->position(QLatin1String(floats[i].first));
+                    at.numbers[i] = columns->lineColumn(QString::fromLatin1(floats[i].first));
             }
             continue;
         }
@@ -188,12 +190,12 @@ void ReadRoutineRows(const QString &RefFileName, const QString &RefProjectName,
                                 .arg(fieldCount)
                                 .arg(columns->columnCount()));
 
-        auto rowValue = [&](qsizetype pos) {
-            return pos < 0 || pos >= fieldCount ? QString()
-                                                : TrimText(fields[size_t(pos)].toString());
+        // The value of the row's first name=value line of a name, trimmed.
+        auto rowValue = [&](const LineColumn &column) {
+            return RoutineRowText::lineValue(fields, fieldCount, column);
         };
 
-        const QString label = rowValue(labelPos);
+        const QString label = rowValue(at.label);
         try {
             if (ds.locate(QStringLiteral("REF_FILENAME;LABEL"), {RefFileName, label})) {
                 ds.edit();
