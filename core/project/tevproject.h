@@ -180,7 +180,8 @@ public:
     // pass to the caller as tev::Error.
 
     // Opens a sequence file; nothing happens when no such file exists. A work sequence is merged
-    // with its database row. An error closes the project, fires the events and passes on.
+    // with its database row. An error, a file that cannot be read among them, closes the
+    // project, fires the events and passes on.
     Q_INVOKABLE void OpenFile(const QString &AFileName);
     // Reads the stored project into the open one; true when the database has it.
     Q_INVOKABLE bool LoadFromDB(const QString &AFileName);

@@ -206,6 +206,10 @@ void TTevProject::OpenFile(const QString &AFileName)
                 FExistsInDatabase = false;
                 Close();
                 ReadSequenceFile(AFileName);
+                // A file that exists but cannot be read (no permission) says why, as one that
+                // cannot be parsed does; opened empty, a save would replace it with nothing.
+                if (!FLoadError.isEmpty())
+                    throw Error(FLoadError);
                 if (IsWorkSequence()) {
                     const std::vector<QVariant> fileValues = ProjectValues();
                     stored = LoadFromDB(FileName());
