@@ -35,8 +35,10 @@
 #include "core/project/projectdatabase.h"
 #include "core/project/storedstamp.h"
 #include "core/project/tevdefaults.h"
+#include "core/project/unencodabletext.h"
 #include "core/sequence/compactlines.h"
 #include "core/sequence/filetype.h"
+#include "core/sequence/sequencefilebuilder.h"
 #include "platform/dataset/memdataset.h"
 #include "platform/text/tencoding.h"
 #include "platform/text/tstringlist.h"
@@ -191,7 +193,9 @@ public:
     Q_INVOKABLE bool New(const QString &AFileName, const QString &AProjectName,
                          tev::TTevFileType AFileType, const QString &AMasterFileName,
                          const QString &AFormatTemplateFile, const QString &AUIFTemplateFile);
-    // Saves a work sequence to the database and its file; nothing for other sequences.
+    // Saves a work sequence to the database and its file; nothing for other sequences. Before
+    // anything is written, characters that the file's encoding cannot hold are named through
+    // OnUnencodableText; nobody answering, the save fails with UnencodableTextError.
     Q_INVOKABLE void Save();
     Q_INVOKABLE void SaveHeader();
     Q_INVOKABLE void Close();
@@ -272,8 +276,9 @@ public:
     QStringList CollectDependFiles();
     QString GetDependsList() const;
     QString DefaultHeader() const;
-    // Writes the header and the active characteristics; see SaveSequenceLines for how the old
-    // file is replaced. Errors of the file system pass to the caller.
+    // Writes the header and the active characteristics, characters the encoding cannot hold as
+    // its replacement. The old file is replaced only once the new one is complete (a temporary
+    // file in the same folder renamed over it). Errors of the file system pass to the caller.
     void WriteFile(const QString &FileName);
 
 Q_SIGNALS:
@@ -284,6 +289,11 @@ Q_SIGNALS:
     // A write found the project written by another client since this one read or wrote it;
     // the handler sets the answer (NotAsked when it leaves it).
     void OnStaleWrite(tev::TStaleAnswer *Answer);
+    // A save found characters that the file's encoding (EncodingName) cannot hold, each once in
+    // Characters, before it wrote anything; the handler sets the answer (NotAsked when it leaves
+    // it).
+    void OnUnencodableText(const QString &Characters, const QString &EncodingName,
+                           tev::TUnencodableAnswer *Answer);
 
 protected:
     // Set by the life-cycle operations (opening, loading from and creating in the database).
@@ -347,8 +357,18 @@ private:
     void ProjectAfterPost();
     // The header as files get it: the values kept in their own columns replace the stored ones.
     TStringList HeaderWithColumns() const;
-    void WriteHeader(QStringList &Lines) const;
-    void WriteRoutine(QStringList &Lines);
+    void WriteHeader(SequenceFileBuilder &Out) const;
+    void WriteRoutine(SequenceFileBuilder &Out);
+    TEncoding::Ptr LinesEncoding() const;
+    // The file as WriteFile writes it. The file lines become what it wrote when a characteristic
+    // stops it part way.
+    SequenceFileContent MakeFileContent();
+    // Writes content to the file (a name that does not begin with RootDir lies below it); the
+    // file lines become its lines.
+    void PutFile(const QString &FileName, const SequenceFileContent &Content);
+    // Asks the owner about characters of content that the file cannot hold; throws
+    // UnencodableTextError unless the answer is to write them.
+    void ConfirmUnencodable(const SequenceFileContent &Content);
     Field &ProjectField(const char *Name) const;
 
     bool FAutoUpdate = true;

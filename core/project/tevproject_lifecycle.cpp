@@ -112,10 +112,15 @@ std::vector<QVariant> TTevProject::ProjectValues() const
 
 QString TTevProject::AsFileHolds(const QString &FieldName, const QString &Value) const
 {
+    // Characters the encoding cannot hold come back as its replacement.
+    const TEncoding::Ptr encoding = LinesEncoding();
+    auto held = [&encoding](const QString &text) {
+        return encoding->GetString(encoding->GetBytes(text));
+    };
     // These two reach the file as header values: each line break comes back as CR LF.
     if (FieldName == QLatin1String("PROJECTNAME") || FieldName == QLatin1String("IMAGE"))
-        return UnescapeHeaderValue(EscapeHeaderValue(Value));
-    return Value;
+        return UnescapeHeaderValue(held(EscapeHeaderValue(Value)));
+    return held(Value);
 }
 
 void TTevProject::ClearHeaderChangeBeyondFile(const std::vector<QVariant> &FileValues)
@@ -417,6 +422,9 @@ void TTevProject::Save()
     // Held throughout: the posts of the record must not write the whole project again.
     UpdateScope scope(*this);
     PrepareSavedHeader();
+    // The file is made first: what it cannot hold is asked about before anything is written.
+    const SequenceFileContent file = MakeFileContent();
+    ConfirmUnencodable(file);
     if (FData) {
         EnsureProjectId();
         WriteStored(WriteKind::Explicit, [this](TStoredStamp *Stamp) {
@@ -425,7 +433,7 @@ void TTevProject::Save()
         });
         UpdateRefProjects();
     }
-    WriteFile(FileName());
+    PutFile(FileName(), file);
     SetChangeState(0);
     MarkSaved();
 }
@@ -436,6 +444,8 @@ void TTevProject::SaveHeader()
         return;
     UpdateScope scope(*this);
     PrepareSavedHeader();
+    const SequenceFileContent file = MakeFileContent();
+    ConfirmUnencodable(file);
     if (FData) {
         int id = 0;
         WriteStored(WriteKind::Explicit, [&](TStoredStamp *Stamp) {
@@ -447,7 +457,7 @@ void TTevProject::SaveHeader()
             FCDSProject->post();
         }
     }
-    WriteFile(FileName());
+    PutFile(FileName(), file);
     SetChangeState(ChangeState() & ~ChangeStateBits::HeaderChange);
     MarkSaved();
 }

@@ -5,6 +5,7 @@
 #include "core/lib/textroutines.h"
 #include "core/sequence/routinerowtext.h"
 #include "core/sequence/sequencecolumns.h"
+#include "core/sequence/sequencefilebuilder.h"
 #include "platform/dataset/memdataset.h"
 #include "platform/error.h"
 #include "platform/text/tstringlist.h"
@@ -269,7 +270,7 @@ bool sameAsciiUpper(QStringView name, const QString &upperAscii)
 
 } // namespace
 
-QStringList WriteRoutineRows(MemDataSet &Chars)
+void WriteRoutineRows(MemDataSet &Chars, SequenceFileBuilder &Out)
 {
     struct Column
     {
@@ -303,7 +304,6 @@ QStringList WriteRoutineRows(MemDataSet &Chars)
 
     const int paramsIndex = Chars.fieldIndex(QStringLiteral("PARAMS"));
 
-    QStringList rows;
     std::vector<QStringView> values(columns.size());
     std::vector<bool> seen(columns.size());
     std::vector<QStringView> scratch;
@@ -311,12 +311,12 @@ QStringList WriteRoutineRows(MemDataSet &Chars)
     QString formula;
     QString algorithm;
     QString upperName;
-    qsizetype lastLength = 0;
-    // The current record's row from its fields and the PARAMS values in `values`.
-    auto buildRow = [&]() {
+    // One row's text at a time, its buffer kept from row to row.
+    QString row;
+    // Writes the current record's row from its fields and the PARAMS values in `values`.
+    auto writeRow = [&]() {
         const int decimals = decimalsField.asInteger();
-        QString row;
-        row.reserve(lastLength);
+        row.resize(0);
         for (size_t i = 0; i < columns.size(); ++i) {
             const Column &c = columns[i];
             switch (c.source) {
@@ -332,8 +332,7 @@ QStringList WriteRoutineRows(MemDataSet &Chars)
             }
             row += QLatin1Char('\t');
         }
-        lastLength = row.size();
-        return row;
+        Out.addLine(row);
     };
     for (Chars.first(); !Chars.eof(); Chars.next()) {
         if (active.asInteger() == 0)
@@ -352,17 +351,17 @@ QStringList WriteRoutineRows(MemDataSet &Chars)
             const auto *source = dynamic_cast<const RoutineRowText *>(deferred.source.get());
             if (source && source->routineValues(deferred.row, deferred.extra, values, scratch,
                                                 rowText, formula, algorithm)) {
-                rows.append(buildRow());
+                writeRow();
                 continue;
             }
         }
         // The first value of each column's name in PARAMS, as views into the text. The reader
         // writes the lines in column order, so the column after the last one found is tried
         // first; other names go through the table.
-        const QString text = paramsField.asString();
+        const QString params = paramsField.asString();
         std::fill(values.begin(), values.end(), QStringView());
         std::fill(seen.begin(), seen.end(), false);
-        const QStringView all(text);
+        const QStringView all(params);
         const qsizetype length = all.size();
         size_t expected = 0;
         for (qsizetype start = 0; start <= length;) {
@@ -395,9 +394,8 @@ QStringList WriteRoutineRows(MemDataSet &Chars)
                 }
             }
         }
-        rows.append(buildRow());
+        writeRow();
     }
-    return rows;
 }
 
 } // namespace tev

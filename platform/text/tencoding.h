@@ -34,6 +34,9 @@ public:
     virtual QByteArray GetBytes(QStringView text) const = 0;
     // The byte-order mark that starts a file in this encoding; empty for the code pages.
     virtual QByteArray GetPreamble() const { return {}; }
+    // The characters of text that this encoding cannot hold, which GetBytes replaces: each once,
+    // in the order in which they first appear (a surrogate pair as one character).
+    virtual QString Unencodable(QStringView text) const;
 
     // The Windows code page number (1252, 65001, 1200, 1201, ...); 0 for an encoding that is
     // known only by its iconv name.
