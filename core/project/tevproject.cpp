@@ -744,7 +744,10 @@ TEncoding::Ptr TTevProject::LinesEncoding() const
 
 SequenceFileContent TTevProject::MakeFileContent()
 {
-    SequenceFileBuilder out(LinesEncoding());
+    // The file as last read or written sizes the buffer: a save changes little of it.
+    const qsizetype size = FFile->fileTextSize();
+    SequenceFileBuilder out(LinesEncoding(), size + size / 16 + 4096,
+                            std::max(FFile->count(), qsizetype(FCDSChars->recordCount())) + 64);
     WriteHeader(out);
     try {
         WriteRoutine(out);

@@ -311,28 +311,34 @@ void WriteRoutineRows(MemDataSet &Chars, SequenceFileBuilder &Out)
     QString formula;
     QString algorithm;
     QString upperName;
-    // One row's text at a time, its buffer kept from row to row.
-    QString row;
-    // Writes the current record's row from its fields and the PARAMS values in `values`.
+    QString text;
+    // Writes the current record's row from its fields and the PARAMS values in `values`, value
+    // by value.
     auto writeRow = [&]() {
         const int decimals = decimalsField.asInteger();
-        row.resize(0);
         for (size_t i = 0; i < columns.size(); ++i) {
             const Column &c = columns[i];
             switch (c.source) {
             case ColumnSource::Text:
-                Chars.appendAsString(c.index, row);
+                text.resize(0);
+                Chars.appendAsString(c.index, text);
+                Out.append(text);
                 break;
             case ColumnSource::Float:
-                row += FieldToDoubleStr(*c.field, decimals, QChar());
+                // As FieldToDoubleStr, the field read once.
+                if (const QVariant value = c.field->value(); value.isValid()) {
+                    text.resize(0);
+                    AppendDoubleToStr(text, value.toDouble(), decimals);
+                    Out.append(text);
+                }
                 break;
             case ColumnSource::Params:
-                row += values[i];
+                Out.append(values[i]);
                 break;
             }
-            row += QLatin1Char('\t');
+            Out.append('\t');
         }
-        Out.addLine(row);
+        Out.endLine();
     };
     for (Chars.first(); !Chars.eof(); Chars.next()) {
         if (active.asInteger() == 0)

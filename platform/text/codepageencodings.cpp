@@ -189,3 +189,11 @@ QByteArray IconvEncoding::GetBytes(QStringView text) const
 
 } // namespace tev::detail
 
+namespace tev {
+
+char Windows1252Byte(char16_t unit)
+{
+    return detail::encode1252(unit);
+}
+
+} // namespace tev

@@ -75,4 +75,9 @@ private:
     QString m_name;
 };
 
+// The byte Windows-1252 gives a UTF-16 unit: the unit itself below 80 and from A0 to FF (and for
+// the five undefined bytes of 80..9F), the code page's byte for its characters of 80..9F, and
+// "?" for every other unit. For writers that encode text as they make it.
+char Windows1252Byte(char16_t unit);
+
 } // namespace tev

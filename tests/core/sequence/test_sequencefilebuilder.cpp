@@ -34,7 +34,7 @@ TEST(SequenceFileBuilder, BytesAreThoseOfTheWholeTextEncodedAtOnce)
     for (const TEncoding::Ptr &encoding : encodings) {
         for (const auto &file : files) {
             QString text;
-            SequenceFileBuilder builder(encoding);
+            SequenceFileBuilder builder(encoding, 8);
             for (const std::vector<QString> &line : file) {
                 for (const QString &piece : line) {
                     text += piece;
@@ -52,6 +52,21 @@ TEST(SequenceFileBuilder, BytesAreThoseOfTheWholeTextEncodedAtOnce)
                 encoding->GetString(QByteArrayView(bytes).sliced(encoding->GetPreamble().size()));
             EXPECT_EQ(content.lines->toStringList(), SplitSequenceLines(held));
             EXPECT_EQ(content.lines->fileText(), held);
+            EXPECT_EQ(content.lines->fileTextSize(), held.size());
         }
     }
+}
+
+// In Windows-1252 the lines share the file's bytes where each character is its own byte.
+TEST(SequenceFileBuilder, LinesShareTheBytesOfALatin1File)
+{
+    SequenceFileBuilder builder(TEncoding::Windows1252(), 4);
+    builder.addLine(u"$PROJECTNAME caf\u00e9");
+    builder.addLine(u"L1\t1.50\t");
+    const SequenceFileContent content = builder.take();
+    EXPECT_EQ(content.lines->count(), 2);
+    EXPECT_EQ(content.lines->line(0), QString::fromUtf16(u"$PROJECTNAME caf\u00e9"));
+    EXPECT_EQ(content.lines->line(1), "L1\t1.50\t");
+    EXPECT_EQ(content.lines->fileText().toLatin1(), content.bytes);
+    EXPECT_TRUE(content.unencodable.isEmpty());
 }
