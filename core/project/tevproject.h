@@ -41,8 +41,10 @@
 #include "core/project/projectdatabase.h"
 #include "core/project/storedstamp.h"
 #include "core/project/tevdefaults.h"
+#include "core/project/unencodabletext.h"
 #include "core/sequence/compactlines.h"
 #include "core/sequence/filetype.h"
+#include "core/sequence/sequencefilebuilder.h"
 #include "platform/dataset/memdataset.h"
 #include "platform/text/tencoding.h"
 #include "platform/text/tstringlist.h"
@@ -186,7 +188,8 @@ public:
     // pass to the caller as tev::Error.
 
     // Opens a sequence file; nothing happens when no such file exists. A work sequence is merged
-    // with its database row. An error closes the project, fires the events and passes on.
+    // with its database row. An error, a file that cannot be read among them, closes the
+    // project, fires the events and passes on.
     Q_INVOKABLE void OpenFile(const QString &AFileName);
     // Reads the stored project into the open one; true when the database has it.
     Q_INVOKABLE bool LoadFromDB(const QString &AFileName);
@@ -196,7 +199,9 @@ public:
     Q_INVOKABLE bool New(const QString &AFileName, const QString &AProjectName,
                          tev::TTevFileType AFileType, const QString &AMasterFileName,
                          const QString &AFormatTemplateFile, const QString &AUIFTemplateFile);
-    // Saves a work sequence to the database and its file; nothing for other sequences.
+    // Saves a work sequence to the database and its file; nothing for other sequences. Before
+    // anything is written, characters that the file's encoding cannot hold are named through
+    // OnUnencodableText; nobody answering, the save fails with UnencodableTextError.
     Q_INVOKABLE void Save();
     Q_INVOKABLE void SaveHeader();
     Q_INVOKABLE void Close();
@@ -287,8 +292,9 @@ public:
     QStringList CollectDependFiles();
     QString GetDependsList() const;
     QString DefaultHeader() const;
-    // Writes the header and the active characteristics; see SaveSequenceLines for how the old
-    // file is replaced. Errors of the file system pass to the caller.
+    // Writes the header and the active characteristics, characters the encoding cannot hold as
+    // its replacement. The old file is replaced only once the new one is complete (a temporary
+    // file in the same folder renamed over it). Errors of the file system pass to the caller.
     void WriteFile(const QString &FileName);
 
 Q_SIGNALS:
@@ -300,6 +306,11 @@ Q_SIGNALS:
     // the handler sets the answer (NotAsked when it leaves it). What tells what the write was to
     // do: store the project or delete it.
     void OnStaleWrite(tev::TStaleAnswer *Answer, tev::TStaleWrite What);
+    // A save found characters that the file's encoding (EncodingName) cannot hold, each once in
+    // Characters, before it wrote anything; the handler sets the answer (NotAsked when it leaves
+    // it).
+    void OnUnencodableText(const QString &Characters, const QString &EncodingName,
+                           tev::TUnencodableAnswer *Answer);
 
 protected:
     // Set by the life-cycle operations (opening, loading from and creating in the database).
@@ -348,6 +359,14 @@ private:
     void ImportUnknownFile(const QString &AFileName);
     // LoadFromDB with the stored project taken from Read.
     bool LoadStoredProject(const QString &AFileName, const TStoredProjectReader &Read);
+    // The project record's values, in field order.
+    std::vector<QVariant> ProjectValues() const;
+    // Merging the stored row into the record of the file marks a header change wherever the two
+    // differ. Where the stored text differs only in what the file cannot hold (see
+    // AsFileHolds), the file is as a save leaves it: that change is cleared again.
+    void ClearHeaderChangeBeyondFile(const std::vector<QVariant> &FileValues);
+    // A text of the project record as the file holds it once written and read again.
+    QString AsFileHolds(const QString &FieldName, const QString &Value) const;
     // The change state set with the update flag held, so that the post writes nothing.
     void SetChangeStateQuietly(quint32 Value);
     void MarkDatabaseOnlyChange();
@@ -380,8 +399,18 @@ private:
     void ProjectAfterPost();
     // The header as files get it: the values kept in their own columns replace the stored ones.
     TStringList HeaderWithColumns() const;
-    void WriteHeader(QStringList &Lines) const;
-    void WriteRoutine(QStringList &Lines);
+    void WriteHeader(SequenceFileBuilder &Out) const;
+    void WriteRoutine(SequenceFileBuilder &Out);
+    TEncoding::Ptr LinesEncoding() const;
+    // The file as WriteFile writes it. The file lines become what it wrote when a characteristic
+    // stops it part way.
+    SequenceFileContent MakeFileContent();
+    // Writes content to the file (a name that does not begin with RootDir lies below it); the
+    // file lines become its lines.
+    void PutFile(const QString &FileName, const SequenceFileContent &Content);
+    // Asks the owner about characters of content that the file cannot hold; throws
+    // UnencodableTextError unless the answer is to write them.
+    void ConfirmUnencodable(const SequenceFileContent &Content);
     Field &ProjectField(const char *Name) const;
 
     bool FAutoUpdate = true;

@@ -83,6 +83,8 @@ void TTevMainForm::FormCreate()
     connect(&Project(), &TTevProject::OnStateChanged, this, &TTevMainForm::UpdateProjectState);
     connect(&Project(), &TTevProject::OnUnknownFile, this, &TTevMainForm::ProjectUnknownFile);
     connect(&Project(), &TTevProject::OnStaleWrite, this, &TTevMainForm::ProjectStaleWrite);
+    connect(&Project(), &TTevProject::OnUnencodableText, this,
+            &TTevMainForm::ProjectUnencodableText);
     BindDataSources();
     LoadLayout();
     UpdateTreeRoot();

@@ -23,6 +23,7 @@
 // by name; every handler is a public slot under its designed name.
 
 #include "core/project/storedstamp.h"
+#include "core/project/unencodabletext.h"
 #include "core/sequence/filetype.h"
 #include "ui/mainwindow/projectbaseline.h"
 
@@ -214,6 +215,8 @@ private:
     // The user's "No" to saving: what was written at once goes back.
     void RevertStoredReported();
     void ProjectStaleWrite(TStaleAnswer *Answer, TStaleWrite What);
+    void ProjectUnencodableText(const QString &Characters, const QString &EncodingName,
+                                TUnencodableAnswer *Answer);
     // Remembers the open project as it is now (after it was opened or saved).
     void TakeBaseline();
 

@@ -1,5 +1,6 @@
 // Unsaved changes of the open project, resolved before anything closes or replaces it, and the
-// question of a write that finds the project saved by another user.
+// questions of a write that finds the project saved by another user and of a save whose file
+// cannot hold some of its characters.
 
 #include "ui/mainwindow/tevmainform.h"
 
@@ -109,6 +110,11 @@ bool TTevMainForm::SaveProjectReported()
         if (error.declined())
             return false;
         reason = error.message();
+    } catch (const UnencodableTextError &error) {
+        // The user chose not to write what the file cannot hold: nothing was written.
+        if (error.declined())
+            return false;
+        reason = error.message();
     } catch (const Error &error) {
         reason = error.message();
     } catch (const std::exception &error) {
@@ -133,6 +139,21 @@ void TTevMainForm::ProjectStaleWrite(TStaleAnswer *Answer, TStaleWrite What)
                       buttonSet({mbYes, mbNo}), QString()) == mrYes
             ? TStaleAnswer::Overwrite
             : TStaleAnswer::Keep;
+}
+
+void TTevMainForm::ProjectUnencodableText(const QString &Characters, const QString &EncodingName,
+                                          TUnencodableAnswer *Answer)
+{
+    // As for a stale write: a script's save fails with its error.
+    if ((FScripter && FScripter->Running()) || UserInputBlocker::Active())
+        return;
+    *Answer = KelMessageDlg(QStringLiteral("The file encoding %1 cannot hold these characters of "
+                                           "the project: %2.\n\nThe file gets \"?\" in their "
+                                           "place, the database keeps them. Save anyway?")
+                                .arg(EncodingName, UnencodableCharacterList(Characters)),
+                            buttonSet({mbYes, mbNo}), QString()) == mrYes
+                  ? TUnencodableAnswer::Write
+                  : TUnencodableAnswer::Cancel;
 }
 
 } // namespace tev

@@ -124,9 +124,12 @@ void TTevMainForm::NewProject(TTevFileType FileType)
         return;
     }
     const TFileReport copies = project.LastFileReport();
-    project.Save();
+    // A save that failed or that the user declined leaves the new project open, unsaved.
+    const bool saved = SaveProjectReported();
     ShowFileProblems(QStringLiteral("Some files of the new project could not be copied."), {},
                      copies.Failed);
+    if (!saved)
+        return;
 
     QTreeWidgetItem *node = nullptr;
     {
