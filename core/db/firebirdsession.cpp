@@ -28,6 +28,12 @@ constexpr int BlobSegment = 32768;
 constexpr int MaxTextBytes = 32765;
 // Output columns of types read here as text (dates, times, booleans): their longest text.
 constexpr int OtherAsTextBytes = 64;
+// The character set of every connection: Qt's driver attaches with it.
+const QString ConnectionCharacterSet = QStringLiteral("UTF8");
+// The engine's ids of the character sets whose texts it hands over as stored bytes; a text BLOB
+// column describes its character set in its scale.
+constexpr short CharacterSetNone = 0;
+constexpr short CharacterSetOctets = 1;
 
 isc_db_handle AttachmentOf(const QSqlDatabase &db)
 {
@@ -217,23 +223,29 @@ public:
         }
         return names;
     }
-    std::vector<bool> textBlobs() const
+    std::vector<InlineColumn> inlineColumns() const
     {
-        std::vector<bool> blobs;
-        for (const Slot &slot : m_outSlots)
-            blobs.push_back(slot.type == SQL_BLOB && slot.subType == 1);
-        return blobs;
+        std::vector<InlineColumn> kinds;
+        for (const Slot &slot : m_outSlots) {
+            if (slot.type != SQL_BLOB || slot.subType != 1)
+                kinds.push_back(InlineColumn::AsItIs);
+            else if (slot.scale == CharacterSetNone || slot.scale == CharacterSetOctets)
+                kinds.push_back(InlineColumn::Bytes);
+            else
+                kinds.push_back(InlineColumn::Converted);
+        }
+        return kinds;
     }
 
     // This statement runs the wrapped select of InlineTextBlobsSql for a select whose columns
-    // are text BLOBs where textBlob says: its rows read as the select's own.
-    void readInlined(const std::vector<bool> &textBlob)
+    // are what kinds says: its rows read as the select's own.
+    void readInlined(const std::vector<InlineColumn> &kinds)
     {
-        m_reported = int(textBlob.size());
-        m_longColumn.assign(textBlob.size(), -1);
+        m_reported = int(kinds.size());
+        m_longColumn.assign(kinds.size(), -1);
         int next = m_reported;
-        for (size_t i = 0; i < textBlob.size(); ++i)
-            if (textBlob[i])
+        for (size_t i = 0; i < kinds.size(); ++i)
+            if (kinds[i] != InlineColumn::AsItIs)
                 m_longColumn[i] = next++;
     }
 
@@ -597,12 +609,13 @@ void FirebirdSession::selectEach(const QString &sql, const SqlBindings &bindings
                                  const SqlColumnsReader &onColumns, const SqlRowReader &onRow)
 {
     std::unique_ptr<Statement> statement = prepareNamed(sql, bindings);
-    const std::vector<bool> textBlobs = statement->textBlobs();
-    const QString wrapped = InlineTextBlobsSql(sql, statement->columnNames(), textBlobs);
+    const std::vector<InlineColumn> kinds = statement->inlineColumns();
+    const QString wrapped =
+        InlineTextBlobsSql(sql, statement->columnNames(), kinds, ConnectionCharacterSet);
     if (!wrapped.isEmpty()) {
         try {
             std::unique_ptr<Statement> inlined = prepareNamed(wrapped, bindings, sql);
-            inlined->readInlined(textBlobs);
+            inlined->readInlined(kinds);
             statement = std::move(inlined);
         } catch (const DatabaseError &e) {
             // A select the engine does not take as a derived table is read as it stands.
