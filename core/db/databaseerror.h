@@ -8,12 +8,15 @@
 
 namespace tev {
 
+class StatementWatch;
+
 // Why a statement failed, where the user has to act differently.
 enum class DatabaseFailure {
     Other,
     // Another user's transaction changed the same rows first: nothing of this change was stored.
     Conflict,
-    // Another user's transaction held the rows longer than the lock-wait limit.
+    // Another user's transaction held the rows longer than the lock-wait limit: nothing of the
+    // waiting write was stored.
     LockTimeout,
     // The connection to the server is gone; the next operation opens it again.
     ConnectionLost,
@@ -42,16 +45,16 @@ private:
     bool m_retryable;
 };
 
-// The error for a statement (context: its first line, or what was being done) that failed on db
-// with error. timedOut tells that the statement watch cancelled it. A Firebird connection is
-// asked whether it still reaches its server; when it does not, it is marked lost
-// (ConnectionState) so that the next operation opens it again.
+// The error for a call (context: its statement's first line, or what was being done) that failed
+// on db with error, watched by watch (finished here): what the call was tells what the message
+// can say was stored. A Firebird connection is asked whether it still reaches its server; when
+// it does not, it is marked lost (ConnectionState) so that the next operation opens it again.
 DatabaseError StatementError(const QSqlDatabase &db, const QSqlError &error, const QString &context,
-                             bool timedOut = false);
+                             StatementWatch &watch);
 
-// The same for a statement that the Firebird client ran itself on db's attachment, from the
+// The same for a call that the Firebird client made itself on db's attachment, from the
 // client's status vector (ISC_STATUS).
 DatabaseError FirebirdStatementError(const QSqlDatabase &db, const std::intptr_t *status,
-                                     const QString &context, bool timedOut = false);
+                                     const QString &context, StatementWatch &watch);
 
 } // namespace tev

@@ -78,7 +78,7 @@ TTevConnection::~TTevConnection()
     if (QSqlDatabase::contains(m_name)) {
         {
             QSqlDatabase db = QSqlDatabase::database(m_name, false);
-            StatementWatch watch(db);
+            StatementWatch watch(db, StatementWatch::Call::Other);
             db.close();
         }
         QSqlDatabase::removeDatabase(m_name);
@@ -293,7 +293,7 @@ void TTevConnection::closeConnection()
     {
         // A lost connection's detach fails; the driver forgets the handle all the same. A server
         // that does not answer has the attachment aborted by the watch.
-        StatementWatch watch(db);
+        StatementWatch watch(db, StatementWatch::Call::Other);
         db.close();
     }
     m_useMarker.reset();
