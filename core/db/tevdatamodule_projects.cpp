@@ -158,11 +158,17 @@ void TTevDataModule::CheckStoredStamp(SqlSession &session, const QVariant &key,
     if (!Expected.checks())
         return;
     const TStoredStamp stored = ReadStoredStamp(session, key);
-    if (!Expected.matches(stored.kind() == TStoredStamp::Kind::Stored, stored.value()))
-        throw StaleWriteError(
-            QStringLiteral("Another user saved this project after it was last read or saved "
-                           "here. Nothing of this write was stored; open the project again to "
-                           "see their changes."));
+    if (Expected.matches(stored.kind() == TStoredStamp::Kind::Stored, stored.value()))
+        return;
+    if (stored.kind() == TStoredStamp::Kind::Missing)
+        throw StaleWriteError(QStringLiteral("Another user deleted this project after it was last "
+                                             "read or saved here. Nothing of this write was "
+                                             "stored."),
+                              false, true);
+    throw StaleWriteError(
+        QStringLiteral("Another user saved this project after it was last read or saved "
+                       "here. Nothing of this write was stored; open the project again to "
+                       "see their changes."));
 }
 
 int TTevDataModule::GetNextProjectId()

@@ -64,18 +64,21 @@ private:
 
 // A write refused because another client wrote the project after this client last read or wrote
 // it. Nothing of the refused write was stored. Declined tells that the user was asked and chose
-// to keep the other client's save.
+// to keep the other client's save; Deleted that the other client deleted the project.
 class StaleWriteError : public Error
 {
 public:
-    explicit StaleWriteError(const QString &Message, bool Declined = false)
+    explicit StaleWriteError(const QString &Message, bool Declined = false, bool Deleted = false)
         : Error(Message)
         , m_declined(Declined)
+        , m_deleted(Deleted)
     {}
     bool declined() const noexcept { return m_declined; }
+    bool deleted() const noexcept { return m_deleted; }
 
 private:
     bool m_declined;
+    bool m_deleted;
 };
 
 // What the owner of a project answered when a write found it changed by another client.

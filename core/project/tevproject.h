@@ -280,9 +280,10 @@ Q_SIGNALS:
     void OnStateChanged();
     void OnUnknownFile(const QString &FileName, const QString &Generator, TTevFileType FileType,
                        bool *DoCreate);
-    // A write found the project written by another client since this one read or wrote it;
-    // the handler sets the answer (NotAsked when it leaves it).
-    void OnStaleWrite(tev::TStaleAnswer *Answer);
+    // A write found the project written by another client since this one read or wrote it
+    // (Deleted: the other client deleted it, and overwriting stores it again); the handler sets
+    // the answer (NotAsked when it leaves it).
+    void OnStaleWrite(tev::TStaleAnswer *Answer, bool Deleted);
 
 protected:
     // Set by the life-cycle operations (opening, loading from and creating in the database).
@@ -300,7 +301,7 @@ private:
     // update). Automatic writes keep what is stored first, and store nothing while the user keeps
     // another user's save; false when nothing was written.
     bool WriteStored(WriteKind Kind, const std::function<void(TStoredStamp *)> &Write);
-    TStaleAnswer AskStale();
+    TStaleAnswer AskStale(bool Deleted);
     void KeepStoredCopy();
     // The project as stored now is the one of the last open or save.
     void MarkSaved();

@@ -20,11 +20,11 @@ bool TTevProject::WrittenSinceSaved() const
     return FSavedStamp && !(FStoredStamp == *FSavedStamp);
 }
 
-TStaleAnswer TTevProject::AskStale()
+TStaleAnswer TTevProject::AskStale(bool Deleted)
 {
     TStaleAnswer answer = TStaleAnswer::NotAsked;
     if (isSignalConnected(QMetaMethod::fromSignal(&TTevProject::OnStaleWrite)))
-        Q_EMIT OnStaleWrite(&answer);
+        Q_EMIT OnStaleWrite(&answer, Deleted);
     return answer;
 }
 
@@ -40,22 +40,26 @@ bool TTevProject::WriteStored(WriteKind Kind, const std::function<void(TStoredSt
         Write(&FStoredStamp);
         FStaleKept = false;
         return true;
-    } catch (const StaleWriteError &) {
-        switch (AskStale()) {
+    } catch (const StaleWriteError &stale) {
+        switch (AskStale(stale.deleted())) {
         case TStaleAnswer::Overwrite:
             break;
         case TStaleAnswer::Keep:
             FStaleKept = true;
             if (Kind == WriteKind::Automatic) {
                 qCInfo(lcProject) << "A change of" << FRelativeFileName
-                                  << "stays in memory: another user saved the project.";
+                                  << "stays in memory: another user saved or deleted the project.";
                 return false;
             }
             throw StaleWriteError(
-                QStringLiteral("Another user saved this project after you opened it, and it was "
-                               "not overwritten: nothing of this save was stored, and the changes "
-                               "stay on screen."),
-                true);
+                stale.deleted()
+                    ? QStringLiteral("Another user deleted this project after you opened it, and "
+                                     "it was not stored again: nothing of this save was stored, "
+                                     "and the changes stay on screen.")
+                    : QStringLiteral("Another user saved this project after you opened it, and it "
+                                     "was not overwritten: nothing of this save was stored, and "
+                                     "the changes stay on screen."),
+                true, stale.deleted());
         case TStaleAnswer::NotAsked:
             throw;
         }

@@ -210,7 +210,7 @@ private:
     bool SaveProject();
     // The user's "No" to saving: what was written at once goes back.
     void RevertStoredReported();
-    void ProjectStaleWrite(TStaleAnswer *Answer);
+    void ProjectStaleWrite(TStaleAnswer *Answer, bool Deleted);
     // Remembers the open project as it is now (after it was opened or saved).
     void TakeBaseline();
 

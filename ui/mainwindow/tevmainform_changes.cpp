@@ -118,15 +118,18 @@ bool TTevMainForm::SaveProjectReported()
     return false;
 }
 
-void TTevMainForm::ProjectStaleWrite(TStaleAnswer *Answer)
+void TTevMainForm::ProjectStaleWrite(TStaleAnswer *Answer, bool Deleted)
 {
     // A script's write fails with its error: a question the script did not ask must not decide.
     // So does a write while the user's input is blocked, which could not be answered.
     if ((FScripter && FScripter->Running()) || UserInputBlocker::Active())
         return;
-    *Answer = KelMessageDlg(QStringLiteral("Another user saved this project after you opened it. "
-                                           "Overwrite their changes?"),
-                            buttonSet({mbYes, mbNo}), QString()) == mrYes
+    const QString question =
+        Deleted ? QStringLiteral("Another user deleted this project after you opened it. Store it "
+                                 "again?")
+                : QStringLiteral("Another user saved this project after you opened it. Overwrite "
+                                 "their changes?");
+    *Answer = KelMessageDlg(question, buttonSet({mbYes, mbNo}), QString()) == mrYes
                   ? TStaleAnswer::Overwrite
                   : TStaleAnswer::Keep;
 }
