@@ -94,7 +94,7 @@ DatabaseError MakeError(const QSqlDatabase &db, QString engineText, const QStrin
                                             "operation connects again.\n")
                                      .arg(why, stored) +
                                  details,
-                             !fired);
+                             !fired, call == StatementWatch::Call::Commit);
     }
     const QString stored = StoredText(state, call, false);
     // The watch cancels a write through Qt's driver after the limit; the engine's own lock

@@ -29,20 +29,26 @@ enum class DatabaseFailure {
 class DatabaseError : public Error
 {
 public:
-    DatabaseError(DatabaseFailure failure, const QString &message, bool retryable = true)
+    DatabaseError(DatabaseFailure failure, const QString &message, bool retryable = true,
+                  bool storedUnknown = false)
         : Error(message)
         , m_failure(failure)
         , m_retryable(retryable)
+        , m_storedUnknown(storedUnknown)
     {}
     DatabaseFailure failure() const noexcept { return m_failure; }
     // For a lost connection: whether work that changed nothing yet may be tried once more at
     // once on the connection opened again. Not when the server did not answer or the connection
     // could not be opened again: that would only wait and fail again.
     bool retryable() const noexcept { return m_retryable; }
+    // For a lost connection: it was lost during a commit, so the write may be stored or not; only
+    // the database can tell once it answers again.
+    bool storedUnknown() const noexcept { return m_storedUnknown; }
 
 private:
     DatabaseFailure m_failure;
     bool m_retryable;
+    bool m_storedUnknown;
 };
 
 // The error for a call (context: its statement's first line, or what was being done) that failed

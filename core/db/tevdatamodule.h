@@ -186,6 +186,12 @@ private:
     // Writes the header (when given) and replaces the characteristic rows in one transaction.
     void WriteProjectRows(const QString *FileName, MemDataSet *CDSHeader, int ProjectId,
                           MemDataSet &CDSChars, TStoredStamp *Stamp);
+    // After Lost, the connection lost during the commit of a write that gave the project's row
+    // the stamp Written: returns when the database holds the write, throws when it does not, and
+    // when it cannot be asked yet (a server that did not answer is not waited for again) throws
+    // Lost, with Stamp also taking the row as the write left it for its own.
+    void SettleCutOffCommit(int ProjectId, const TStoredStamp &Written, const DatabaseError &Lost,
+                            TStoredStamp &Stamp);
     int WriteProjectHeader(SqlSession &session, const QString &FileName, MemDataSet &CDSHeader);
     // Inserts a row for every record from the current one on, through one prepared statement;
     // toMark receives the records whose STATE or PROJECTID the save then changes.

@@ -4,6 +4,7 @@
 #include "ui/mainwindow/tevmainform.h"
 
 #include "core/app/tevapp.h"
+#include "core/db/databaseerror.h"
 #include "core/project/tevproject.h"
 #include "platform/error.h"
 #include "scripting/host/tvyxscripter.h"
@@ -16,11 +17,16 @@ namespace tev {
 namespace {
 
 // What a save that failed stored: WroteNow when its own database write went through (only the
-// file is behind), WroteBefore when edits had been written at once since the last open or save.
-QString SaveFailureText(bool WroteNow, bool WroteBefore, const QString &Reason)
+// file is behind), Unknown when the connection was lost during its commit, WroteBefore when edits
+// had been written at once since the last open or save.
+QString SaveFailureText(bool WroteNow, bool Unknown, bool WroteBefore, const QString &Reason)
 {
     QString text = QStringLiteral("The project could not be saved.");
-    if (WroteNow) {
+    if (Unknown) {
+        text += QStringLiteral(" Whether the database holds this save is not known, and its file "
+                               "was not written. Save again once the database answers: that "
+                               "stores it and writes the file, without asking about this save.");
+    } else if (WroteNow) {
         text += QStringLiteral(" The database holds this save, but its file was not written.");
     } else {
         text += QStringLiteral(" Nothing of this save was stored, and its file was not written.");
@@ -98,6 +104,7 @@ bool TTevMainForm::SaveProjectReported()
     const TStoredStamp before = project.StoredStamp();
     const bool wroteBefore = project.WrittenSinceSaved();
     QString reason;
+    bool unknown = false;
     try {
         project.Save();
         if (FPreviewDlg)
@@ -109,12 +116,16 @@ bool TTevMainForm::SaveProjectReported()
         if (error.declined())
             return false;
         reason = error.message();
+    } catch (const DatabaseError &error) {
+        unknown = error.storedUnknown();
+        reason = error.message();
     } catch (const Error &error) {
         reason = error.message();
     } catch (const std::exception &error) {
         reason = QString::fromLocal8Bit(error.what());
     }
-    KelShowMessage(SaveFailureText(!(project.StoredStamp() == before), wroteBefore, reason));
+    KelShowMessage(
+        SaveFailureText(!(project.StoredStamp() == before), unknown, wroteBefore, reason));
     return false;
 }
 
