@@ -259,6 +259,12 @@ bool TTevProject::New(const QString &AFileName, const QString &AProjectName, TTe
                                    "\".mseq\".")
                         .arg(AFileName));
     CheckInsideRoot(relative, "new sequence file");
+    // Its files would be written wherever a folder link on the way leads.
+    if (!FRootDir.isEmpty() && !LiesBelowRoot(FolderOf(relative), FRootDir))
+        throw Error(
+            QStringLiteral("The folder of the new sequence file \"%1\" is a link to a place "
+                           "outside the sequence folder \"%2\"; it is refused.")
+                .arg(AFileName, FRootDir));
     QString masterRelative;
     if (!AMasterFileName.isEmpty()) {
         masterRelative = MakeRelativeFileName(AMasterFileName);
