@@ -435,8 +435,13 @@ void TTevDataModule::WriteProjectRows(const QString *FileName, MemDataSet *CDSHe
                 cutOff = e;
             }
             break;
-        } catch (const DatabaseError &) {
-            if (!idTaken || !ownTransaction || attempt == NewProjectAttempts)
+        } catch (const DatabaseError &e) {
+            // A commit of this client's that was cut off may still be ending on the server, its
+            // transaction holding the project until then: the write meets it as a conflict.
+            // Started again, the write sees what it left and compares the stamp once more.
+            const bool ownCutOff = stamps && Stamp->cutOff() && attempt == 1 &&
+                                   e.failure() == DatabaseFailure::Conflict;
+            if (!(idTaken || ownCutOff) || !ownTransaction || attempt == NewProjectAttempts)
                 throw;
         }
     }

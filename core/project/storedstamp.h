@@ -48,6 +48,8 @@ public:
     Kind kind() const { return m_kind; }
     const std::optional<qint64> &value() const { return m_value; }
     bool checks() const { return m_kind != Kind::Any; }
+    // Whether a write's commit was cut off since this client last knew the stored project.
+    bool cutOff() const { return m_cutOff.has_value(); }
     // Whether the stored project (RowExists, with its stamp) is still the one this was taken of,
     // or the one the cut-off write left.
     bool matches(bool RowExists, const std::optional<qint64> &Stamp) const
