@@ -217,12 +217,9 @@ TEST_F(CutOffCommits, ASaveCutOffAtAnyMomentSaysWhatTheDatabaseHoldsAndTheNextSa
     // The stamp the save's rows gave the project, read last before the commit.
     const QString lastRead = QStringLiteral("select WRITESTAMP\nfrom PROJECTS\nwhere PROJECTID");
     const std::vector<Moment> moments{
-        {"during the rows", rows, Rows / 2, 0},
-        {"before the commit", lastRead, 1, 0},
-        {"at the commit", lastRead, 1, 2},
-        {"at the commit", lastRead, 1, 10},
-        {"at the commit", lastRead, 1, 40},
-        {"after the save", lastRead, 1, 3000},
+        {"during the rows", rows, Rows / 2, 0}, {"before the commit", lastRead, 1, 0},
+        {"at the commit", lastRead, 1, 2},      {"at the commit", lastRead, 1, 10},
+        {"at the commit", lastRead, 1, 40},     {"after the save", lastRead, 1, 3000},
     };
     const int limitMs = StatementWatch::frozenServerSeconds(LockWait) * 1000;
     int value = FirstNominal;
