@@ -139,7 +139,7 @@ void TTevProject::EnsureProjectId()
         return;
     // Writing the row teaches us its id: references and later writes need it.
     int id = 0;
-    WriteStored(WriteKind::Explicit, [&](TStoredStamp *Stamp) {
+    WriteStored(WriteKind::Explicit, WrittenPart::Header, [&](TStoredStamp *Stamp) {
         id = FData->WriteProjectHeader(FRelativeFileName, *FCDSProject, Stamp);
     });
     if (id <= 0)
@@ -205,7 +205,7 @@ void TTevProject::ImportUnknownFile(const QString &AFileName)
     // The rest writes the project itself; a post must not write it again.
     UpdateScope scope(*this);
     EnsureProjectId();
-    WriteStored(WriteKind::Explicit, [this](TStoredStamp *Stamp) {
+    WriteStored(WriteKind::Explicit, WrittenPart::Everything, [this](TStoredStamp *Stamp) {
         FData->WriteProject(FRelativeFileName, *FCDSProject, *FCDSChars,
                             TTevDBUpdateMode::dbumSaveAll, Stamp);
     });
@@ -240,6 +240,7 @@ bool TTevProject::LoadStoredProject(const QString &AFileName, const TStoredProje
     FExistsInDatabase = true;
     SetGenerator(kTevora);
     RenumberCharsImpl(false);
+    MarkInSync();
     MarkSaved();
     return true;
 }
@@ -378,7 +379,7 @@ void TTevProject::Save()
     PrepareSavedHeader();
     if (FData) {
         EnsureProjectId();
-        WriteStored(WriteKind::Explicit, [this](TStoredStamp *Stamp) {
+        WriteStored(WriteKind::Explicit, WrittenPart::Everything, [this](TStoredStamp *Stamp) {
             FData->WriteProject(FRelativeFileName, *FCDSProject, *FCDSChars,
                                 TTevDBUpdateMode::dbumSaveAll, Stamp);
         });
@@ -397,7 +398,7 @@ void TTevProject::SaveHeader()
     PrepareSavedHeader();
     if (FData) {
         int id = 0;
-        WriteStored(WriteKind::Explicit, [&](TStoredStamp *Stamp) {
+        WriteStored(WriteKind::Explicit, WrittenPart::Header, [&](TStoredStamp *Stamp) {
             id = FData->WriteProjectHeader(FRelativeFileName, *FCDSProject, Stamp);
         });
         if (ProjectId() <= 0 && id > 0) {

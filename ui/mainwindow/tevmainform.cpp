@@ -101,6 +101,7 @@ void TTevMainForm::FormCreate()
     UpdateServiceTabs();
     UpdateView();
     TranslateForm();
+    ShowDatabaseRepair();
     FUpdatingTree = false;
     // An error of the script's "FormCreate" is reported; the window goes on.
     try {
@@ -224,6 +225,14 @@ void TTevMainForm::UpdateDatabaseStatus()
     FLDatabaseStatus->setText(QStringLiteral("Database: %1 (%2)").arg(database, state));
     FLDatabaseStatus->setToolTip(FLDatabaseStatus->text());
     FLEDDatabase->setBrushColor(colorFromValue(connected ? kColorSuccessGreen : clVYXCorpRed));
+}
+
+void TTevMainForm::ShowDatabaseRepair()
+{
+    TTevConnection *connection = FApp->Data().Database();
+    const QString report = connection ? connection->takeRepairReport() : QString();
+    if (!report.isEmpty())
+        KelShowMessage(report);
 }
 
 void TTevMainForm::UpdateView()

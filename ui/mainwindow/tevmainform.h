@@ -92,6 +92,9 @@ public:
     // The status line and LED show the connection's state: connected, lost (a statement found
     // it gone), or not connected with the engine's reason; they follow every change of it.
     void UpdateDatabaseStatus();
+    // Tells, once, what the open of the database found and repaired after Tevora had ended
+    // with it open.
+    void ShowDatabaseRepair();
 
     // Components the program start, the pages' owner and the tests reach directly.
     TvyxDirectoryTreeView *Tree() const { return FTree; }

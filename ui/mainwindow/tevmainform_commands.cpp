@@ -211,6 +211,7 @@ void TTevMainForm::MISettingsClick()
         return;
     UpdateTreeRoot();
     TranslateForm();
+    ShowDatabaseRepair();
 }
 
 void TTevMainForm::MIHelpAboutClick()
