@@ -43,12 +43,14 @@ set(TEVORA_FIREBIRD_SERVER "/usr/sbin/firebird" CACHE FILEPATH
 # 8192 pages (64 MB of 8 KB pages) such a write keeps its pages until the commit writes them.
 # Forced writes stay on (the engine's default for a new file): each page is on disk when written,
 # so a power cut leaves what a kill leaves.
+# The program names the connect timeout in its message about a server that does not answer.
+set(TEVORA_FIREBIRD_CONNECT_TIMEOUT 15)
 file(CONFIGURE OUTPUT "${TEVORA_FIREBIRD_FOLDER}/firebird.conf" CONTENT
 "# Written by the build: the embedded engine and the client of a server, for Tevora only.
 Providers = Remote, Engine12
 ServerMode = SuperClassic
 UdfAccess = None
-ConnectionTimeout = 15
+ConnectionTimeout = ${TEVORA_FIREBIRD_CONNECT_TIMEOUT}
 DefaultDbCachePages = 8192
 ")
 file(CONFIGURE OUTPUT "${TEVORA_FIREBIRD_FOLDER}/plugins.conf" CONTENT

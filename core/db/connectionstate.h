@@ -13,6 +13,8 @@ namespace tev {
 //   the connection counts as disconnected and is opened again before the next operation.
 // - transactionDepth: our own transactions running on it (DbTransaction); nested ones join the
 //   outermost, and nothing reopens the connection while one runs.
+// - written: whether the outermost transaction of ours that runs has made a call that may write
+//   (StatementWatch), for what a failure inside it can say was stored.
 // - lockWaitSeconds: how long one statement may wait for rows that another transaction holds.
 class ConnectionState : public QObject
 {
@@ -30,8 +32,19 @@ public:
     // Emits lostChanged when the flag changes.
     void setLost(bool lost);
     int transactionDepth() const { return m_transactionDepth; }
-    void enterTransaction() { ++m_transactionDepth; }
+    void enterTransaction()
+    {
+        if (m_transactionDepth++ == 0)
+            m_written = false;
+    }
     void leaveTransaction() { --m_transactionDepth; }
+    // A call that may write is made; it counts for the transaction of ours that runs.
+    void noteWrite()
+    {
+        if (m_transactionDepth > 0)
+            m_written = true;
+    }
+    bool transactionWritten() const { return m_transactionDepth > 0 && m_written; }
     int lockWaitSeconds() const { return m_lockWaitSeconds; }
     void setLockWaitSeconds(int seconds) { m_lockWaitSeconds = seconds; }
 
@@ -43,6 +56,7 @@ private:
 
     bool m_lost = false;
     int m_transactionDepth = 0;
+    bool m_written = false;
     int m_lockWaitSeconds = DefaultLockWaitSeconds;
 };
 

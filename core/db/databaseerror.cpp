@@ -37,59 +37,79 @@ bool FirebirdConnectionAlive(const QSqlDatabase &db)
     const char items[] = {isc_info_attachment_id, isc_info_end};
     char buffer[32];
     ISC_STATUS_ARRAY status{};
-    StatementWatch watch(db);
+    StatementWatch watch(db, StatementWatch::Call::Other);
     return isc_database_info(status, &handle, short(sizeof items), items, short(sizeof buffer),
                              buffer) == 0;
 }
 
+// What the failed call leaves stored, without a full stop. A transaction of ours is rolled back
+// whole when it fails; a statement on its own (Qt's driver commits it within the call) stores
+// nothing when it fails, but the statements before it stay; a connection lost while a write was
+// being committed leaves it stored or not.
+QString StoredText(const ConnectionState *state, StatementWatch::Call call, bool lost)
+{
+    using Call = StatementWatch::Call;
+    if (call == Call::Commit)
+        return lost ? QStringLiteral("Whether this write was stored is not known: the connection "
+                                     "was lost during its commit")
+                    : QStringLiteral("Nothing of this write was stored");
+    const bool inTransaction = state && state->transactionDepth() > 0;
+    if (call != Call::Write && !(state && state->transactionWritten()))
+        return lost && call == Call::Read
+                   ? QStringLiteral("It was lost while reading: nothing was written")
+                   : QStringLiteral("Nothing was written");
+    if (inTransaction)
+        return QStringLiteral("Nothing of this write was stored");
+    return lost ? QStringLiteral("Whether this step was stored is not known; the steps before it "
+                                 "stay stored")
+                : QStringLiteral("This step stored nothing; the steps before it stay stored");
+}
+
 // nativeCode: Firebird's SQL code as text; empty for other drivers.
 DatabaseError MakeError(const QSqlDatabase &db, QString engineText, const QString &nativeCode,
-                        const QString &context, bool timedOut)
+                        const QString &context, StatementWatch &watch)
 {
+    const bool fired = watch.finish();
+    const StatementWatch::Call call = watch.call();
     if (engineText.isEmpty() && !db.isOpen())
         engineText = QStringLiteral("The database is not connected.");
     const QString details =
         QStringLiteral("%1\n(%2)").arg(engineText, context.section(QLatin1Char('\n'), 0, 0));
     const bool firebird = db.driverName() == QLatin1String("QIBASE");
+    ConnectionState *state = ConnectionState::of(db);
+    const int lockWait = state ? state->lockWaitSeconds() : ConnectionState::DefaultLockWaitSeconds;
     // A connection closed on purpose is not lost: it stays closed.
     if (firebird && db.isOpen() && !FirebirdConnectionAlive(db)) {
-        ConnectionState *state = ConnectionState::of(db);
         // A connection found dead after the watch stepped in is one whose server did not answer:
         // the watch gave up its attachment.
-        const QString why = timedOut
-                                ? QStringLiteral(": the server did not answer within %1 seconds")
-                                      .arg((state ? state->lockWaitSeconds()
-                                                  : ConnectionState::DefaultLockWaitSeconds) +
-                                           StatementWatch::AbortGraceSeconds)
-                                : QString();
+        const QString why = fired ? QStringLiteral(": the server did not answer for %1 seconds")
+                                        .arg(StatementWatch::frozenServerSeconds(lockWait))
+                                  : QString();
+        const QString stored = StoredText(state, call, true);
         if (state)
             state->setLost(true);
-        return DatabaseError(
-            DatabaseFailure::ConnectionLost,
-            QStringLiteral("The connection to the database was lost%1. What was being saved may "
-                           "not have been stored; nothing in memory is lost, and the next "
-                           "database operation connects again.\n")
-                    .arg(why) +
-                details,
-            !timedOut);
+        return DatabaseError(DatabaseFailure::ConnectionLost,
+                             QStringLiteral("The connection to the database was lost%1. %2; "
+                                            "nothing in memory is lost, and the next database "
+                                            "operation connects again.\n")
+                                     .arg(why, stored) +
+                                 details,
+                             !fired, call == StatementWatch::Call::Commit);
     }
-    // What the failure leaves stored: a transaction of ours is rolled back whole; a statement on
-    // its own stores nothing, but the statements before it stay.
-    const ConnectionState *state = ConnectionState::of(db);
-    const QString stored = state && state->transactionDepth() > 0
-                               ? QStringLiteral("Nothing of this write was stored")
-                               : QStringLiteral("This step stored nothing; the steps before it "
-                                                "stay stored");
-    if (timedOut) {
+    const QString stored = StoredText(state, call, false);
+    // The watch cancels a write through Qt's driver after the limit; the engine's own lock
+    // timeout ends a wait as an update conflict, and only a wait that lasted the limit is one.
+    const bool conflict = firebird && nativeCode == SqlCodeConflict;
+    if (fired || (conflict && lockWait > 0 && watch.elapsed() >= std::chrono::seconds(lockWait))) {
         return DatabaseError(
             DatabaseFailure::LockTimeout,
-            QStringLiteral("The database waited more than %1 seconds for data that another "
-                           "user's change holds, and gave up. %2; try again.\n")
-                    .arg(state ? state->lockWaitSeconds() : ConnectionState::DefaultLockWaitSeconds)
+            QStringLiteral("Another user's change holds the data this write changes, and the "
+                           "database gave up waiting for it after %1 seconds. %2; try again.\n")
+                    .arg(lockWait)
                     .arg(stored) +
                 details);
     }
-    if (firebird && nativeCode == SqlCodeConflict)
+    if (conflict)
         return DatabaseError(DatabaseFailure::Conflict,
                              QStringLiteral("Another user changed the same data at the same "
                                             "time. %1.\n")
@@ -103,13 +123,13 @@ DatabaseError MakeError(const QSqlDatabase &db, QString engineText, const QStrin
 } // namespace
 
 DatabaseError StatementError(const QSqlDatabase &db, const QSqlError &error, const QString &context,
-                             bool timedOut)
+                             StatementWatch &watch)
 {
-    return MakeError(db, EngineText(error), error.nativeErrorCode(), context, timedOut);
+    return MakeError(db, EngineText(error), error.nativeErrorCode(), context, watch);
 }
 
 DatabaseError FirebirdStatementError(const QSqlDatabase &db, const std::intptr_t *status,
-                                     const QString &context, bool timedOut)
+                                     const QString &context, StatementWatch &watch)
 {
     static_assert(sizeof(ISC_STATUS) == sizeof(std::intptr_t));
     const auto *vector = reinterpret_cast<const ISC_STATUS *>(status);
@@ -119,7 +139,7 @@ DatabaseError FirebirdStatementError(const QSqlDatabase &db, const std::intptr_t
     while (fb_interpret(buffer, sizeof buffer, &cursor) > 0)
         lines << QString::fromUtf8(buffer);
     const QString code = QString::number(isc_sqlcode(vector));
-    return MakeError(db, lines.join(QLatin1Char(' ')).trimmed(), code, context, timedOut);
+    return MakeError(db, lines.join(QLatin1Char(' ')).trimmed(), code, context, watch);
 }
 
 } // namespace tev

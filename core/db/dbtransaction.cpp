@@ -12,12 +12,13 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcTransaction, "tevora.data.transaction")
 
-bool Begin(QSqlDatabase &db, bool &timedOut)
+// Begins a transaction of Qt's driver; throws DatabaseError when it cannot.
+void Begin(QSqlDatabase &db)
 {
-    StatementWatch watch(db);
-    const bool ok = db.transaction();
-    timedOut = watch.finish();
-    return ok;
+    StatementWatch watch(db, StatementWatch::Call::Other);
+    if (!db.transaction())
+        throw StatementError(db, db.lastError(), QStringLiteral("Cannot start a transaction"),
+                             watch);
 }
 
 } // namespace
@@ -31,18 +32,15 @@ DbTransaction::DbTransaction(TTevConnection &connection)
         m_state->enterTransaction();
         return;
     }
-    bool timedOut = false;
-    if (!Begin(m_db, timedOut)) {
-        const DatabaseError error = StatementError(
-            m_db, m_db.lastError(), QStringLiteral("Cannot start a transaction"), timedOut);
+    try {
+        Begin(m_db);
+    } catch (const DatabaseError &error) {
         if (error.failure() != DatabaseFailure::ConnectionLost || !error.retryable())
-            throw error;
+            throw;
         connection.recover();
         m_db = connection.database();
         m_state = ConnectionState::of(m_db);
-        if (!Begin(m_db, timedOut))
-            throw StatementError(m_db, m_db.lastError(),
-                                 QStringLiteral("Cannot start a transaction"), timedOut);
+        Begin(m_db);
     }
     m_outermost = true;
     if (m_state)
@@ -52,7 +50,7 @@ DbTransaction::DbTransaction(TTevConnection &connection)
 DbTransaction::~DbTransaction()
 {
     if (m_outermost && !m_done) {
-        StatementWatch watch(m_db);
+        StatementWatch watch(m_db, StatementWatch::Call::Other);
         if (!m_db.rollback())
             qCWarning(lcTransaction) << "Rollback failed:" << m_db.lastError().text();
     }
@@ -65,11 +63,9 @@ void DbTransaction::commit()
     if (!m_outermost || m_done)
         return;
     m_done = true;
-    StatementWatch watch(m_db);
-    const bool ok = m_db.commit();
-    const bool timedOut = watch.finish();
-    if (!ok)
-        throw StatementError(m_db, m_db.lastError(), QStringLiteral("Cannot commit"), timedOut);
+    StatementWatch watch(m_db, StatementWatch::Call::Commit);
+    if (!m_db.commit())
+        throw StatementError(m_db, m_db.lastError(), QStringLiteral("Cannot commit"), watch);
 }
 
 } // namespace tev

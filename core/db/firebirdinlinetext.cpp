@@ -17,10 +17,12 @@ QString Quoted(const QString &name)
 } // namespace
 
 QString InlineTextBlobsSql(const QString &select, const QStringList &columns,
-                           const std::vector<bool> &textBlob)
+                           const std::vector<InlineColumn> &kinds,
+                           const QString &connectionCharacterSet)
 {
-    if (size_t(columns.size()) != textBlob.size() ||
-        std::find(textBlob.begin(), textBlob.end(), true) == textBlob.end())
+    if (size_t(columns.size()) != kinds.size() ||
+        std::all_of(kinds.begin(), kinds.end(),
+                    [](InlineColumn kind) { return kind == InlineColumn::AsItIs; }))
         return {};
     QSet<QString> seen;
     for (const QString &name : columns) {
@@ -33,13 +35,17 @@ QString InlineTextBlobsSql(const QString &select, const QStringList &columns,
     QStringList longer;
     for (qsizetype i = 0; i < columns.size(); ++i) {
         const QString column = QStringLiteral("INLINED_.") + Quoted(columns[i]);
-        if (!textBlob[size_t(i)]) {
+        const InlineColumn kind = kinds[size_t(i)];
+        if (kind == InlineColumn::AsItIs) {
             shown << column;
             continue;
         }
+        // At most InlineTextBytes bytes are at most as many characters in any character set.
+        const QString characterSet =
+            kind == InlineColumn::Bytes ? QStringLiteral("OCTETS") : connectionCharacterSet;
         shown << QStringLiteral("case when octet_length(%1) <= %2 then cast(%1 as varchar(%2) "
-                                "character set OCTETS) end as %3")
-                     .arg(column, limit, Quoted(columns[i]));
+                                "character set %3) end as %4")
+                     .arg(column, limit, characterSet, Quoted(columns[i]));
         longer << QStringLiteral("case when octet_length(%1) > %2 then %1 end").arg(column, limit);
     }
     return QStringLiteral("select ") + (shown + longer).join(QStringLiteral(", ")) +

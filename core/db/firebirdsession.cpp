@@ -28,6 +28,12 @@ constexpr int BlobSegment = 32768;
 constexpr int MaxTextBytes = 32765;
 // Output columns of types read here as text (dates, times, booleans): their longest text.
 constexpr int OtherAsTextBytes = 64;
+// The character set of every connection: Qt's driver attaches with it.
+const QString ConnectionCharacterSet = QStringLiteral("UTF8");
+// The engine's ids of the character sets whose texts it hands over as stored bytes; a text BLOB
+// column describes its character set in its scale.
+constexpr short CharacterSetNone = 0;
+constexpr short CharacterSetOctets = 1;
 
 isc_db_handle AttachmentOf(const QSqlDatabase &db)
 {
@@ -77,6 +83,23 @@ QByteArray TextBytes(const QVariant &value)
     return value.toString().toUtf8();
 }
 
+// The engine's default transaction (concurrency, wait for locks, read-write), as Qt's driver
+// starts it, with a lock timeout of the connection's lock-wait limit (none for 0). The engine ends
+// such a wait within the last second of its timeout, so it is given one second more: a wait lasts
+// the whole limit.
+std::vector<char> TransactionParameters(int lockWaitSeconds)
+{
+    std::vector<char> tpb{isc_tpb_version3, isc_tpb_write, isc_tpb_concurrency, isc_tpb_wait};
+    if (lockWaitSeconds > 0) {
+        const qint32 seconds = lockWaitSeconds + 1;
+        tpb.push_back(isc_tpb_lock_timeout);
+        tpb.push_back(char(sizeof seconds));
+        for (size_t i = 0; i < sizeof seconds; ++i)
+            tpb.push_back(char((seconds >> (8 * i)) & 0xFF));
+    }
+    return tpb;
+}
+
 // Room for the descriptors of count values.
 std::vector<char> NewDescriptors(int count)
 {
@@ -101,15 +124,16 @@ public:
         , m_sql(context)
     {
         ISC_STATUS_ARRAY status{};
-        StatementWatch watch(m_session.m_db);
+        StatementWatch watch(m_session.m_db, StatementWatch::preparing(sql));
         isc_db_handle attachment = m_session.m_attachment;
         if (isc_dsql_allocate_statement(status, &attachment, &m_handle))
-            throw FirebirdStatementError(m_session.m_db, status, m_sql, watch.finish());
+            throw FirebirdStatementError(m_session.m_db, status, m_sql, watch);
         const QByteArray text = sql.toUtf8();
         isc_tr_handle transaction = m_session.m_transaction;
         if (isc_dsql_prepare(status, &transaction, &m_handle, 0, text.constData(), SQL_DIALECT_V6,
                              nullptr))
-            throw FirebirdStatementError(m_session.m_db, status, m_sql, watch.finish());
+            throw FirebirdStatementError(m_session.m_db, status, m_sql, watch);
+        m_write = !isSelect(watch);
         describe(m_in, m_inSlots, true, watch);
         describe(m_out, m_outSlots, false, watch);
         for (int i = 0; i < outputs()->sqld; ++i)
@@ -119,7 +143,7 @@ public:
     ~Statement() override
     {
         ISC_STATUS_ARRAY status{};
-        StatementWatch watch(m_session.m_db);
+        StatementWatch watch(m_session.m_db, StatementWatch::Call::Other);
         isc_dsql_free_statement(status, &m_handle, DSQL_drop);
     }
 
@@ -179,7 +203,7 @@ public:
             break;
         }
         case SQL_BLOB: {
-            StatementWatch watch(m_session.m_db);
+            StatementWatch watch(m_session.m_db, StatementWatch::Call::Write);
             const ISC_QUAD id = writeBlob(TextBytes(value), watch);
             slot.data.resize(sizeof id);
             std::memcpy(slot.data.data(), &id, sizeof id);
@@ -199,12 +223,12 @@ public:
     {
         ISC_STATUS_ARRAY status{};
         isc_tr_handle transaction = m_session.m_transaction;
-        StatementWatch watch(m_session.m_db);
-        const ISC_STATUS failed = isc_dsql_execute(status, &transaction, &m_handle, SQL_DIALECT_V6,
-                                                   inputs()->sqld > 0 ? inputs() : nullptr);
-        const bool timedOut = watch.finish();
-        if (failed)
-            throw FirebirdStatementError(m_session.m_db, status, m_sql, timedOut);
+        // A wait for a lock ends by the transaction's own lock timeout.
+        StatementWatch watch(m_session.m_db,
+                             m_write ? StatementWatch::Call::Write : StatementWatch::Call::Read);
+        if (isc_dsql_execute(status, &transaction, &m_handle, SQL_DIALECT_V6,
+                             inputs()->sqld > 0 ? inputs() : nullptr))
+            throw FirebirdStatementError(m_session.m_db, status, m_sql, watch);
     }
 
     // The names of the result's columns and which of them are text BLOBs.
@@ -217,23 +241,29 @@ public:
         }
         return names;
     }
-    std::vector<bool> textBlobs() const
+    std::vector<InlineColumn> inlineColumns() const
     {
-        std::vector<bool> blobs;
-        for (const Slot &slot : m_outSlots)
-            blobs.push_back(slot.type == SQL_BLOB && slot.subType == 1);
-        return blobs;
+        std::vector<InlineColumn> kinds;
+        for (const Slot &slot : m_outSlots) {
+            if (slot.type != SQL_BLOB || slot.subType != 1)
+                kinds.push_back(InlineColumn::AsItIs);
+            else if (slot.scale == CharacterSetNone || slot.scale == CharacterSetOctets)
+                kinds.push_back(InlineColumn::Bytes);
+            else
+                kinds.push_back(InlineColumn::Converted);
+        }
+        return kinds;
     }
 
     // This statement runs the wrapped select of InlineTextBlobsSql for a select whose columns
-    // are text BLOBs where textBlob says: its rows read as the select's own.
-    void readInlined(const std::vector<bool> &textBlob)
+    // are what kinds says: its rows read as the select's own.
+    void readInlined(const std::vector<InlineColumn> &kinds)
     {
-        m_reported = int(textBlob.size());
-        m_longColumn.assign(textBlob.size(), -1);
+        m_reported = int(kinds.size());
+        m_longColumn.assign(kinds.size(), -1);
         int next = m_reported;
-        for (size_t i = 0; i < textBlob.size(); ++i)
-            if (textBlob[i])
+        for (size_t i = 0; i < kinds.size(); ++i)
+            if (kinds[i] != InlineColumn::AsItIs)
                 m_longColumn[i] = next++;
     }
 
@@ -261,14 +291,14 @@ public:
         for (;;) {
             std::vector<QVariant> row;
             {
-                // Each fetch within the limit: the reader's work between fetches is not the
+                // Each fetch watched on its own: the reader's work between fetches is not the
                 // database's, and a large result read row by row takes longer than any one call.
-                StatementWatch watch(m_session.m_db);
+                StatementWatch watch(m_session.m_db, StatementWatch::Call::Read);
                 const ISC_STATUS rc = isc_dsql_fetch(status, &m_handle, SQL_DIALECT_V6, out);
                 if (rc == 100)
                     break;
                 if (rc != 0)
-                    throw FirebirdStatementError(m_session.m_db, status, m_sql, watch.finish());
+                    throw FirebirdStatementError(m_session.m_db, status, m_sql, watch);
                 row.resize(size_t(count));
                 for (int i = 0; i < count; ++i) {
                     // A text too long to come in the row comes as its BLOB.
@@ -300,6 +330,21 @@ private:
         return size_t(column) < m_longColumn.size() && m_longColumn[size_t(column)] >= 0;
     }
 
+    // Whether the prepared statement is a select, which writes nothing; the engine tells.
+    bool isSelect(StatementWatch &watch)
+    {
+        const char items[] = {isc_info_sql_stmt_type};
+        char buffer[16] = {};
+        ISC_STATUS_ARRAY status{};
+        if (isc_dsql_sql_info(status, &m_handle, short(sizeof items), items, short(sizeof buffer),
+                              buffer))
+            throw FirebirdStatementError(m_session.m_db, status, m_sql, watch);
+        if (buffer[0] != isc_info_sql_stmt_type)
+            return false;
+        const short length = short(isc_vax_integer(buffer + 1, 2));
+        return isc_vax_integer(buffer + 3, length) == isc_info_sql_stmt_select;
+    }
+
     XSQLDA *inputs() { return reinterpret_cast<XSQLDA *>(m_in.data()); }
     XSQLDA *outputs() { return reinterpret_cast<XSQLDA *>(m_out.data()); }
 
@@ -314,7 +359,7 @@ private:
                 input ? isc_dsql_describe_bind(status, &m_handle, SQL_DIALECT_V6, da)
                       : isc_dsql_describe(status, &m_handle, SQL_DIALECT_V6, da);
             if (failed)
-                throw FirebirdStatementError(m_session.m_db, status, m_sql, watch.finish());
+                throw FirebirdStatementError(m_session.m_db, status, m_sql, watch);
             if (da->sqld <= da->sqln)
                 break;
             count = da->sqld;
@@ -452,19 +497,19 @@ private:
         ISC_QUAD id{};
         // Without parameters, as Qt's driver creates them, so that the stored BLOBs are the same.
         if (isc_create_blob2(status, &attachment, &transaction, &blob, &id, 0, nullptr))
-            throw FirebirdStatementError(m_session.m_db, status, m_sql, watch.finish());
+            throw FirebirdStatementError(m_session.m_db, status, m_sql, watch);
         for (qsizetype at = 0; at < bytes.size(); at += BlobSegment) {
             const auto length = (unsigned short)std::min<qsizetype>(BlobSegment, bytes.size() - at);
             if (isc_put_segment(status, &blob, length, bytes.constData() + at)) {
                 const DatabaseError error =
-                    FirebirdStatementError(m_session.m_db, status, m_sql, watch.finish());
+                    FirebirdStatementError(m_session.m_db, status, m_sql, watch);
                 ISC_STATUS_ARRAY ignored{};
                 isc_cancel_blob(ignored, &blob);
                 throw error;
             }
         }
         if (isc_close_blob(status, &blob))
-            throw FirebirdStatementError(m_session.m_db, status, m_sql, watch.finish());
+            throw FirebirdStatementError(m_session.m_db, status, m_sql, watch);
         return id;
     }
 
@@ -475,7 +520,7 @@ private:
         isc_tr_handle transaction = m_session.m_transaction;
         isc_blob_handle blob = 0;
         if (isc_open_blob2(status, &attachment, &transaction, &blob, &id, 0, nullptr))
-            throw FirebirdStatementError(m_session.m_db, status, m_sql, watch.finish());
+            throw FirebirdStatementError(m_session.m_db, status, m_sql, watch);
         QByteArray bytes;
         char buffer[BlobSegment];
         for (;;) {
@@ -485,7 +530,7 @@ private:
                 if (status[1] == isc_segstr_eof)
                     break;
                 const DatabaseError error =
-                    FirebirdStatementError(m_session.m_db, status, m_sql, watch.finish());
+                    FirebirdStatementError(m_session.m_db, status, m_sql, watch);
                 ISC_STATUS_ARRAY ignored{};
                 isc_close_blob(ignored, &blob);
                 throw error;
@@ -493,13 +538,15 @@ private:
             bytes.append(buffer, length);
         }
         if (isc_close_blob(status, &blob))
-            throw FirebirdStatementError(m_session.m_db, status, m_sql, watch.finish());
+            throw FirebirdStatementError(m_session.m_db, status, m_sql, watch);
         return bytes;
     }
 
     FirebirdSession &m_session;
     QString m_sql;
     isc_stmt_handle m_handle = 0;
+    // Not a select: it may write.
+    bool m_write = true;
     std::vector<char> m_in;
     std::vector<char> m_out;
     std::vector<Slot> m_inSlots;
@@ -549,10 +596,13 @@ FirebirdSession::FirebirdSession(QSqlDatabase db, SqlTrace trace)
     ISC_STATUS_ARRAY status{};
     isc_db_handle attachment = m_attachment;
     isc_tr_handle transaction = 0;
-    StatementWatch watch(m_db);
-    if (isc_start_transaction(status, &transaction, 1, &attachment, 0, nullptr))
+    const std::vector<char> parameters =
+        TransactionParameters(m_state ? m_state->lockWaitSeconds() : 0);
+    StatementWatch watch(m_db, StatementWatch::Call::Other);
+    if (isc_start_transaction(status, &transaction, 1, &attachment, short(parameters.size()),
+                              parameters.data()))
         throw FirebirdStatementError(m_db, status, QStringLiteral("Cannot start a transaction"),
-                                     watch.finish());
+                                     watch);
     m_transaction = transaction;
     if (m_state)
         m_state->enterTransaction();
@@ -576,11 +626,13 @@ void FirebirdSession::end(bool commit)
     ISC_STATUS_ARRAY status{};
     isc_tr_handle transaction = m_transaction;
     std::optional<DatabaseError> error;
-    StatementWatch watch(m_db);
-    if (commit && isc_commit_transaction(status, &transaction))
-        error =
-            FirebirdStatementError(m_db, status, QStringLiteral("Cannot commit"), watch.finish());
+    if (commit) {
+        StatementWatch watch(m_db, StatementWatch::Call::Commit);
+        if (isc_commit_transaction(status, &transaction))
+            error = FirebirdStatementError(m_db, status, QStringLiteral("Cannot commit"), watch);
+    }
     if (!commit || error) {
+        StatementWatch watch(m_db, StatementWatch::Call::Other);
         ISC_STATUS_ARRAY rollback{};
         // A connection that is gone cannot roll back; its handle is let go.
         if (isc_rollback_transaction(rollback, &transaction))
@@ -597,12 +649,13 @@ void FirebirdSession::selectEach(const QString &sql, const SqlBindings &bindings
                                  const SqlColumnsReader &onColumns, const SqlRowReader &onRow)
 {
     std::unique_ptr<Statement> statement = prepareNamed(sql, bindings);
-    const std::vector<bool> textBlobs = statement->textBlobs();
-    const QString wrapped = InlineTextBlobsSql(sql, statement->columnNames(), textBlobs);
+    const std::vector<InlineColumn> kinds = statement->inlineColumns();
+    const QString wrapped =
+        InlineTextBlobsSql(sql, statement->columnNames(), kinds, ConnectionCharacterSet);
     if (!wrapped.isEmpty()) {
         try {
             std::unique_ptr<Statement> inlined = prepareNamed(wrapped, bindings, sql);
-            inlined->readInlined(textBlobs);
+            inlined->readInlined(kinds);
             statement = std::move(inlined);
         } catch (const DatabaseError &e) {
             // A select the engine does not take as a derived table is read as it stands.

@@ -16,10 +16,11 @@ class TTevConnection;
 // is prepared once per transaction and each run only binds its values and executes.
 //
 // The transaction is the engine's default (concurrency, wait for locks, read-write), as Qt's
-// driver starts it, and it counts as one of ours on the connection (ConnectionState), so nothing
-// opens the connection again while it runs. Each statement runs under a StatementWatch, and a
-// failure throws the same DatabaseError as through Qt's driver. The transaction is rolled back
-// unless committed.
+// driver starts it, except that a wait for another transaction's lock ends after the connection's
+// lock-wait limit (its own lock timeout). It counts as one of ours on the connection
+// (ConnectionState), so nothing opens the connection again while it runs. Each call runs under a
+// StatementWatch, and a failure throws the same DatabaseError as through Qt's driver. The
+// transaction is rolled back unless committed.
 //
 // Values: integers, doubles and texts; a text BLOB is written as its UTF-8 bytes, as Qt's driver
 // writes it. Columns of other types (dates, times) are read as the engine's text of them and

@@ -75,11 +75,9 @@ public:
         , m_sql(sql)
         , m_query(db)
     {
-        StatementWatch watch(db);
-        const bool ok = m_query.prepare(sql);
-        const bool timedOut = watch.finish();
-        if (!ok)
-            throw StatementError(db, m_query.lastError(), sql, timedOut);
+        StatementWatch watch(db, StatementWatch::preparing(sql));
+        if (!m_query.prepare(sql))
+            throw StatementError(db, m_query.lastError(), sql, watch);
     }
     void bind(int position, const QVariant &value, FieldType type) override
     {
@@ -88,7 +86,7 @@ public:
     void execute() override { ExecPrepared(m_db, m_query, m_sql); }
     void finish() override
     {
-        StatementWatch watch(m_db);
+        StatementWatch watch(m_db, StatementWatch::Call::Other);
         m_query.finish();
     }
 
@@ -127,24 +125,22 @@ void QtSqlSession::selectEach(const QString &sql, const SqlBindings &bindings,
     }
     onColumns(columns);
     const size_t count = columns.size();
-    bool timedOut = false;
     for (;;) {
         std::vector<QVariant> row(count);
         {
-            // Each fetch within the limit: the reader's work between fetches is not the
+            // Each fetch watched on its own: the reader's work between fetches is not the
             // database's, and a large result read row by row takes longer than any one call.
-            StatementWatch watch(m_db);
-            const bool fetched = query.next();
-            timedOut = watch.finish();
-            if (!fetched)
+            StatementWatch watch(m_db, StatementWatch::Call::Read);
+            if (!query.next()) {
+                if (query.lastError().isValid())
+                    throw StatementError(m_db, query.lastError(), sql, watch);
                 break;
+            }
             for (size_t i = 0; i < count; ++i)
                 row[i] = ReadValue(query.value(int(i)), columns[i].type);
         }
         onRow(std::move(row));
     }
-    if (query.lastError().isValid())
-        throw StatementError(m_db, query.lastError(), sql, timedOut);
     query.finish();
 }
 

@@ -56,8 +56,8 @@ public:
     // Runs a SELECT and fetches every row.
     SqlRows select(const QString &sql, const SqlBindings &bindings = {});
     // Runs a SELECT and hands each row on as it is fetched, so that a large result need not be
-    // held whole; an exception from a reader ends the select. The time limit (StatementWatch)
-    // bounds each fetch, not the readers' work between fetches.
+    // held whole; an exception from a reader ends the select. The frozen-server limit
+    // (StatementWatch) bounds each fetch, not the readers' work between fetches.
     virtual void selectEach(const QString &sql, const SqlBindings &bindings,
                             const SqlColumnsReader &onColumns, const SqlRowReader &onRow) = 0;
     // Runs a statement without a result.

@@ -25,11 +25,9 @@ QSqlQuery Prepare(const QSqlDatabase &db, const QString &sql, const SqlBindings 
         trace(sql);
     QSqlQuery query(db);
     query.setForwardOnly(forwardOnly);
-    StatementWatch watch(db);
-    const bool ok = query.prepare(sql);
-    const bool timedOut = watch.finish();
-    if (!ok)
-        throw StatementError(db, query.lastError(), sql, timedOut);
+    StatementWatch watch(db, StatementWatch::preparing(sql));
+    if (!query.prepare(sql))
+        throw StatementError(db, query.lastError(), sql, watch);
     for (const auto &[name, value] : bindings)
         query.bindValue(QLatin1Char(':') + name, value);
     return query;
@@ -52,23 +50,24 @@ QSqlQuery RunSqlFetched(const QSqlDatabase &db, const QString &sql, const SqlBin
     ExecPrepared(db, query, sql);
     if (!query.isSelect())
         return query;
-    StatementWatch watch(db);
+    StatementWatch watch(db, StatementWatch::Call::Read);
     // The driver keeps the rows it fetched; the walk back to the start reads none again.
     query.last();
-    const bool timedOut = watch.finish();
     if (query.lastError().isValid())
-        throw StatementError(db, query.lastError(), sql, timedOut);
+        throw StatementError(db, query.lastError(), sql, watch);
     query.seek(QSql::BeforeFirstRow);
     return query;
 }
 
 void ExecPrepared(const QSqlDatabase &db, QSqlQuery &query, const QString &context)
 {
-    StatementWatch watch(db);
-    const bool ok = query.exec();
-    const bool timedOut = watch.finish();
-    if (!ok)
-        throw StatementError(db, query.lastError(), context, timedOut);
+    // Qt's driver tells a select once the statement is prepared; what it cannot tell may write.
+    // Its transactions have no lock timeout of their own, so the watch bounds a write's wait.
+    StatementWatch watch(
+        db, query.isSelect() ? StatementWatch::Call::Read : StatementWatch::Call::Write,
+        StatementWatch::LockWait::Watch);
+    if (!query.exec())
+        throw StatementError(db, query.lastError(), context, watch);
 }
 
 QVariant TextValue(const QVariant &value)

@@ -17,14 +17,14 @@ using SqlBindings = std::vector<std::pair<QString, QVariant>>;
 using SqlTrace = std::function<void(const QString &sql)>;
 
 // Prepares, binds and runs one statement; a failure throws DatabaseError with the database's
-// message and the statement's first line. A statement that waits too long for another user's
+// message and the statement's first line. A write that waits too long for another user's
 // transaction is cancelled (StatementWatch). The query is left positioned before its first row.
 QSqlQuery RunSql(const QSqlDatabase &db, const QString &sql, const SqlBindings &bindings = {},
                  const SqlTrace &trace = {});
 
-// Runs as RunSql does and, for a statement that returns rows, fetches them all under the
-// StatementWatch, so that the caller's walk over them never waits on the server. For the small
-// results of the data module's own queries.
+// Runs as RunSql does and, for a statement that returns rows, fetches them all at once, so that
+// the caller's walk over them never waits on the server. For the small results of the data
+// module's own queries.
 QSqlQuery RunSqlFetched(const QSqlDatabase &db, const QString &sql,
                         const SqlBindings &bindings = {}, const SqlTrace &trace = {});
 

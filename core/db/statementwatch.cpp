@@ -2,6 +2,7 @@
 
 #include "core/db/connectionstate.h"
 
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QVariant>
 
@@ -28,14 +29,16 @@ public:
         return watchdog;
     }
 
-    // remote: a server connection, whose attachment is aborted when the cancel goes unanswered.
-    quint64 arm(isc_db_handle handle, Clock::time_point deadline, bool remote)
+    // cancelFirst: the call is cancelled at the deadline, and on a server connection aborted
+    // AbortGraceSeconds later when it has not returned; otherwise it is aborted at the deadline.
+    quint64 arm(isc_db_handle handle, Clock::time_point deadline, bool remote, bool cancelFirst)
     {
         std::lock_guard lock(m_mutex);
         if (!m_thread.joinable())
             m_thread = std::thread([this] { run(); });
         const quint64 id = m_next++;
-        m_entries.emplace(id, Entry{handle, deadline, remote, Stage::Armed});
+        m_entries.emplace(id, Entry{handle, deadline, remote,
+                                    cancelFirst ? Stage::Armed : Stage::AbortArmed, false});
         // Calls come and go by the thousand; the thread is woken only when it would sleep past
         // the new deadline.
         if (deadline < m_wakeAt)
@@ -51,7 +54,7 @@ public:
         const auto it = m_entries.find(id);
         if (it == m_entries.end())
             return false;
-        const bool fired = it->second.stage != Stage::Armed;
+        const bool fired = it->second.fired;
         m_entries.erase(it);
         return fired;
     }
@@ -68,7 +71,8 @@ public:
     }
 
 private:
-    enum class Stage { Armed, Cancelled, Aborted };
+    // Armed: cancel at the deadline; AbortArmed: abort at the deadline; Done: nothing more.
+    enum class Stage { Armed, AbortArmed, Done };
 
     struct Entry
     {
@@ -76,14 +80,10 @@ private:
         Clock::time_point deadline;
         bool remote;
         Stage stage;
+        bool fired;
     };
 
     Watchdog() = default;
-
-    static bool pending(const Entry &entry)
-    {
-        return entry.stage == Stage::Armed || (entry.stage == Stage::Cancelled && entry.remote);
-    }
 
     void run()
     {
@@ -91,7 +91,7 @@ private:
         while (!m_stop) {
             Entry *next = nullptr;
             for (auto &[id, entry] : m_entries)
-                if (pending(entry) && (!next || entry.deadline < next->deadline))
+                if (entry.stage != Stage::Done && (!next || entry.deadline < next->deadline))
                     next = &entry;
             if (!next) {
                 m_wakeAt = Clock::time_point::max();
@@ -105,13 +105,16 @@ private:
             }
             ISC_STATUS_ARRAY status{};
             isc_db_handle handle = next->handle;
+            next->fired = true;
             if (next->stage == Stage::Armed) {
-                next->stage = Stage::Cancelled;
+                // A server that answers ends the call with the cancel; one that does not is given
+                // up after the grace.
+                next->stage = next->remote ? Stage::AbortArmed : Stage::Done;
                 next->deadline += std::chrono::seconds(StatementWatch::AbortGraceSeconds);
                 fb_cancel_operation(status, &handle, fb_cancel_raise);
             } else {
-                // The server has not answered the cancel: give up the attachment without it.
-                next->stage = Stage::Aborted;
+                // The server has not answered: give up the attachment without it.
+                next->stage = Stage::Done;
                 fb_cancel_operation(status, &handle, fb_cancel_abort);
             }
         }
@@ -138,17 +141,33 @@ isc_db_handle FirebirdHandle(const QSqlDatabase &db)
 
 } // namespace
 
-StatementWatch::StatementWatch(const QSqlDatabase &db)
+StatementWatch::StatementWatch(const QSqlDatabase &db, Call call, LockWait lockWait)
+    : m_call(call)
+    , m_start(Clock::now())
 {
-    const ConnectionState *state = ConnectionState::of(db);
+    ConnectionState *state = ConnectionState::of(db);
+    if (state && call == Call::Write)
+        state->noteWrite();
     if (!state || state->lockWaitSeconds() <= 0)
         return;
     const isc_db_handle handle = FirebirdHandle(db);
     if (handle == 0)
         return;
-    m_id = Watchdog::instance().arm(handle,
-                                    Clock::now() + std::chrono::seconds(state->lockWaitSeconds()),
-                                    !db.hostName().isEmpty());
+    const bool remote = !db.hostName().isEmpty();
+    const bool cancelFirst = call == Call::Write && lockWait == LockWait::Watch;
+    if (!cancelFirst && !remote)
+        return;
+    const int seconds =
+        cancelFirst ? state->lockWaitSeconds() : frozenServerSeconds(state->lockWaitSeconds());
+    m_id = Watchdog::instance().arm(handle, m_start + std::chrono::seconds(seconds), remote,
+                                    cancelFirst);
+}
+
+StatementWatch::Call StatementWatch::preparing(const QString &sql)
+{
+    static const QRegularExpression select(QStringLiteral("^\\s*(select|with)\\b"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    return select.match(sql).hasMatch() ? Call::Read : Call::Other;
 }
 
 StatementWatch::~StatementWatch()
@@ -158,6 +177,10 @@ StatementWatch::~StatementWatch()
 
 bool StatementWatch::finish()
 {
+    if (m_finished)
+        return m_fired;
+    m_finished = true;
+    m_elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - m_start);
     if (m_id != 0) {
         m_fired = Watchdog::instance().disarm(m_id);
         m_id = 0;

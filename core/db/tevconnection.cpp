@@ -8,6 +8,7 @@
 #include "core/db/statementwatch.h"
 #include "platform/error.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSignalBlocker>
 #include <QSqlError>
@@ -28,6 +29,10 @@ QString OdbcValue(const QString &value)
 
 // Firebird's SQL code when a server rejected a connection or did not answer it in time.
 const QString SqlCodeConnectionRejected = QStringLiteral("-923");
+
+// The client's ConnectionTimeout in the program's firebird.conf: how long a connect waits for a
+// server's answer.
+constexpr int ConnectTimeoutSeconds = TEVORA_FIREBIRD_CONNECT_TIMEOUT;
 
 QString DriverErrorText(const QSqlError &error)
 {
@@ -79,7 +84,7 @@ TTevConnection::~TTevConnection()
     if (QSqlDatabase::contains(m_name)) {
         {
             QSqlDatabase db = QSqlDatabase::database(m_name, false);
-            StatementWatch watch(db);
+            StatementWatch watch(db, StatementWatch::Call::Other);
             db.close();
         }
         QSqlDatabase::removeDatabase(m_name);
@@ -240,9 +245,19 @@ void TTevConnection::openFirebird(QSqlDatabase &db)
     db.setDatabaseName(fileName);
     db.setUserName(user);
     db.setPassword(password);
+    QElapsedTimer opening;
+    opening.start();
     if (db.open())
         return;
-    m_openFailure = DriverErrorText(db.lastError());
+    // The engine says that a server which did not answer within the connect timeout rejected the
+    // connection; one that rejects answers at once.
+    const bool rejected = db.lastError().nativeErrorCode() == SqlCodeConnectionRejected;
+    m_openFailure =
+        !server.isEmpty() && rejected && opening.elapsed() >= (ConnectTimeoutSeconds - 1) * 1000
+            ? QStringLiteral("The server %1 did not answer within %2 seconds.")
+                  .arg(server)
+                  .arg(ConnectTimeoutSeconds)
+            : DriverErrorText(db.lastError());
     m_useMarker.reset();
     const Error openError(
         QStringLiteral("Cannot open the database \"%1\": %2")
@@ -250,8 +265,7 @@ void TTevConnection::openFirebird(QSqlDatabase &db)
                  m_openFailure));
     // A connection opened again had its file a moment ago, and a server that rejected the
     // connection (or did not answer it) would keep a create waiting just as long.
-    if (server.isEmpty() || !openOrCreate || m_reopen ||
-        db.lastError().nativeErrorCode() == SqlCodeConnectionRejected)
+    if (server.isEmpty() || !openOrCreate || m_reopen || rejected)
         throw openError;
     // Whether the file exists shows only on the server's machine. A create never replaces an
     // existing file, so when it fails too the open's error is the one to report.
@@ -298,7 +312,7 @@ void TTevConnection::closeConnection()
     {
         // A lost connection's detach fails; the driver forgets the handle all the same. A server
         // that does not answer has the attachment aborted by the watch.
-        StatementWatch watch(db);
+        StatementWatch watch(db, StatementWatch::Call::Other);
         db.close();
     }
     m_useMarker.reset();

@@ -215,6 +215,12 @@ private:
     void WriteCharChanges(SqlSession &session, int ProjectId, MemDataSet &CDSChars,
                           const TCharRowChanges &Changes, std::vector<quint64> &toMark);
     void DeleteCharRows(SqlSession &session, int ProjectId, const std::vector<TCharRowKey> &keys);
+    // After Lost, the connection lost during the commit of a write that gave the project's row
+    // the stamp Written: returns when the database holds the write, throws when it does not, and
+    // when it cannot be asked yet (a server that did not answer is not waited for again) throws
+    // Lost, with Stamp also taking the row as the write left it for its own.
+    void SettleCutOffCommit(int ProjectId, const TStoredStamp &Written, const DatabaseError &Lost,
+                            TStoredStamp &Stamp);
     // NextIdSql: NextProjectIdSql, asked before the transaction.
     int WriteProjectHeader(SqlSession &session, const QString &FileName, MemDataSet &CDSHeader,
                            const QString &NextIdSql);

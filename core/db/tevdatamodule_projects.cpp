@@ -160,6 +160,15 @@ void TTevDataModule::CheckStoredStamp(SqlSession &session, const QVariant &key,
                        StampKey(key)));
     if (Expected.matches(stored.kind() == TStoredStamp::Kind::Stored, stored.value()))
         return;
+    if (stored.kind() == TStoredStamp::Kind::Missing) {
+        // A project another user deleted is gone as a delete wants it.
+        if (What == TStaleWrite::Delete)
+            return;
+        throw StaleWriteError(QStringLiteral("Another user deleted this project after it was last "
+                                             "read or saved here. Nothing of this write was "
+                                             "stored."),
+                              false, true);
+    }
     throw StaleWriteError(
         What == TStaleWrite::Delete
             ? QStringLiteral("Another user saved this project after it was last read or saved "
@@ -443,10 +452,13 @@ void TTevDataModule::WriteProjectRows(const QString *FileName, MemDataSet *CDSHe
     const ConnectionState *connection = ConnectionState::of(FDatabase->database());
     const bool ownTransaction = !connection || connection->transactionDepth() == 0;
     // The stamp is compared and read again inside the write's transaction: a save committed by
-    // another client after it began makes the write fail as a conflict instead.
+    // another client after it began makes the write fail as a conflict instead. After a commit
+    // that was cut off, the stamp read tells whether the write is stored.
     const bool stamps = Stamp && KeepsWriteStamps();
     const QString nextId = CDSHeader ? NextProjectIdSql() : QString();
     std::optional<TStoredStamp> written;
+    // A commit cut off by the lost connection, settled once the work's transaction has ended.
+    std::optional<DatabaseError> cutOff;
     for (int attempt = 1;; ++attempt) {
         bool idTaken = false;
         try {
@@ -476,13 +488,26 @@ void TTevDataModule::WriteProjectRows(const QString *FileName, MemDataSet *CDSHe
             }
             if (stamps)
                 written = ReadStoredStamp(session, ProjectId);
-            work.commit();
+            try {
+                work.commit();
+            } catch (const DatabaseError &e) {
+                if (!e.storedUnknown() || !written)
+                    throw;
+                cutOff = e;
+            }
             break;
-        } catch (const DatabaseError &) {
-            if (!idTaken || !ownTransaction || attempt == NewProjectAttempts)
+        } catch (const DatabaseError &e) {
+            // A commit of this client's that was cut off may still be ending on the server, its
+            // transaction holding the project until then: the write meets it as a conflict.
+            // Started again, the write sees what it left and compares the stamp once more.
+            const bool ownCutOff = stamps && Stamp->cutOff() && attempt == 1 &&
+                                   e.failure() == DatabaseFailure::Conflict;
+            if (!(idTaken || ownCutOff) || !ownTransaction || attempt == NewProjectAttempts)
                 throw;
         }
     }
+    if (cutOff)
+        SettleCutOffCommit(ProjectId, *written, *cutOff, *Stamp);
     if (written)
         *Stamp = *written;
     // Only what is stored is marked: after a failed save the records keep their state.
@@ -500,6 +525,38 @@ void TTevDataModule::WriteProjectRows(const QString *FileName, MemDataSet *CDSHe
             projectId.setAsInteger(ProjectId);
         CDSChars.post();
     }
+}
+
+void TTevDataModule::SettleCutOffCommit(int ProjectId, const TStoredStamp &Written,
+                                        const DatabaseError &Lost, TStoredStamp &Stamp)
+{
+    std::optional<bool> stored;
+    // A server that did not answer would only be waited for again, past the bound of the call.
+    if (Lost.retryable()) {
+        try {
+            FDatabase->recover();
+            QtSqlSession session(FDatabase->database(), FSqlTrace);
+            stored = ReadStoredStamp(session, ProjectId) == Written;
+        } catch (const DatabaseError &e) {
+            qCInfo(lcProjects) << "Whether a write cut off in its commit is stored cannot be "
+                                  "asked yet:"
+                               << e.message();
+        }
+    }
+    if (stored.value_or(false))
+        return;
+    const QString details = Lost.message().section(QLatin1Char('\n'), 1);
+    if (stored)
+        throw DatabaseError(DatabaseFailure::ConnectionLost,
+                            QStringLiteral("The connection to the database was lost during the "
+                                           "commit of this write, and the database does not hold "
+                                           "it: nothing of this write was stored; nothing in "
+                                           "memory is lost.\n") +
+                                details);
+    // The next write takes the row as this write left it for this client's own.
+    if (Written.value())
+        Stamp = Stamp.OrCutOff(*Written.value());
+    throw Lost;
 }
 
 int TTevDataModule::WriteProjectHeader(SqlSession &session, const QString &FileName,

@@ -8,6 +8,10 @@
 // nothing of stamps). A client keeps the stamp it last read or wrote; a write that expects it
 // compares it with the stored one, in the write's own transaction and at the cost of one row.
 // A row stored before the database kept stamps has none until it is next written.
+//
+// A write whose commit was cut off (the connection lost during it) may be stored or not: until
+// the database answers again, the client keeps both the stamp it had and the one that write gave
+// the row, and its next write takes either for its own.
 
 #include "platform/error.h"
 
@@ -33,12 +37,25 @@ public:
         return TStoredStamp(Kind::Stored, Value);
     }
 
+    // This stamp, or the row's stamp Written of a write whose commit was cut off.
+    TStoredStamp OrCutOff(qint64 Written) const
+    {
+        TStoredStamp stamp = *this;
+        stamp.m_cutOff = Written;
+        return stamp;
+    }
+
     Kind kind() const { return m_kind; }
     const std::optional<qint64> &value() const { return m_value; }
     bool checks() const { return m_kind != Kind::Any; }
-    // Whether the stored project (RowExists, with its stamp) is still the one this was taken of.
+    // Whether a write's commit was cut off since this client last knew the stored project.
+    bool cutOff() const { return m_cutOff.has_value(); }
+    // Whether the stored project (RowExists, with its stamp) is still the one this was taken of,
+    // or the one the cut-off write left.
     bool matches(bool RowExists, const std::optional<qint64> &Stamp) const
     {
+        if (m_cutOff && RowExists && Stamp == m_cutOff)
+            return true;
         switch (m_kind) {
         case Kind::Any:
             return true;
@@ -60,22 +77,26 @@ private:
 
     Kind m_kind = Kind::Any;
     std::optional<qint64> m_value;
+    std::optional<qint64> m_cutOff;
 };
 
 // A write refused because another client wrote the project after this client last read or wrote
 // it. Nothing of the refused write was stored. Declined tells that the user was asked and chose
-// to keep the other client's save.
+// to keep the other client's save; Deleted that the other client deleted the project.
 class StaleWriteError : public Error
 {
 public:
-    explicit StaleWriteError(const QString &Message, bool Declined = false)
+    explicit StaleWriteError(const QString &Message, bool Declined = false, bool Deleted = false)
         : Error(Message)
         , m_declined(Declined)
+        , m_deleted(Deleted)
     {}
     bool declined() const noexcept { return m_declined; }
+    bool deleted() const noexcept { return m_deleted; }
 
 private:
     bool m_declined;
+    bool m_deleted;
 };
 
 // What a write that found the project written by another client was to do.

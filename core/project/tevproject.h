@@ -302,10 +302,11 @@ Q_SIGNALS:
     void OnStateChanged();
     void OnUnknownFile(const QString &FileName, const QString &Generator, TTevFileType FileType,
                        bool *DoCreate);
-    // A write found the project written by another client since this one read or wrote it;
-    // the handler sets the answer (NotAsked when it leaves it). What tells what the write was to
-    // do: store the project or delete it.
-    void OnStaleWrite(tev::TStaleAnswer *Answer, tev::TStaleWrite What);
+    // A write found the project written by another client since this one read or wrote it
+    // (Deleted: the other client deleted it, and overwriting stores it again); the handler sets
+    // the answer (NotAsked when it leaves it). What tells what this write was to do: store the
+    // project or delete it.
+    void OnStaleWrite(tev::TStaleAnswer *Answer, tev::TStaleWrite What, bool Deleted);
     // A save found characters that the file's encoding (EncodingName) cannot hold, each once in
     // Characters, before it wrote anything; the handler sets the answer (NotAsked when it leaves
     // it).
@@ -333,7 +334,7 @@ private:
     bool WriteStored(WriteKind Kind, WrittenPart What,
                      const std::function<void(TStoredStamp *)> &Write,
                      TStaleWrite Stale = TStaleWrite::Save);
-    TStaleAnswer AskStale(TStaleWrite What);
+    TStaleAnswer AskStale(TStaleWrite What, bool Deleted);
     // The write of a post of the project record: the row and the changed characteristics.
     void WriteChanges(TStoredStamp *Stamp);
     TCharRowChanges TrackedRowChanges() const;

@@ -54,17 +54,16 @@ bool TTevProject::WrittenSinceSaved() const
            (!(FStoredStamp == *FSavedStamp) || (FSavedCopy && FSavedCopy->ReferencesChanged));
 }
 
-TStaleAnswer TTevProject::AskStale(TStaleWrite What)
+TStaleAnswer TTevProject::AskStale(TStaleWrite What, bool Deleted)
 {
     TStaleAnswer answer = TStaleAnswer::NotAsked;
     if (isSignalConnected(QMetaMethod::fromSignal(&TTevProject::OnStaleWrite)))
-        Q_EMIT OnStaleWrite(&answer, What);
+        Q_EMIT OnStaleWrite(&answer, What, Deleted);
     return answer;
 }
 
 bool TTevProject::WriteStored(WriteKind Kind, WrittenPart What,
-                              const std::function<void(TStoredStamp *)> &Write,
-                              TStaleWrite Stale)
+                              const std::function<void(TStoredStamp *)> &Write, TStaleWrite Stale)
 {
     // The user kept another user's save: writing would only be refused again.
     if (Kind == WriteKind::Automatic && FStaleKept)
@@ -74,25 +73,29 @@ bool TTevProject::WriteStored(WriteKind Kind, WrittenPart What,
         FStaleKept = false;
         NoteWritten(What);
         return true;
-    } catch (const StaleWriteError &) {
-        switch (AskStale(Stale)) {
+    } catch (const StaleWriteError &stale) {
+        switch (AskStale(Stale, stale.deleted())) {
         case TStaleAnswer::Overwrite:
             break;
         case TStaleAnswer::Keep:
             FStaleKept = true;
             if (Kind == WriteKind::Automatic) {
                 qCInfo(lcProject) << "A change of" << FRelativeFileName
-                                  << "stays in memory: another user saved the project.";
+                                  << "stays in memory: another user saved or deleted the project.";
                 return false;
             }
             throw StaleWriteError(
-                Stale == TStaleWrite::Delete
+                stale.deleted()
+                    ? QStringLiteral("Another user deleted this project after you opened it, and "
+                                     "it was not stored again: nothing of this save was stored, "
+                                     "and the changes stay on screen.")
+                : Stale == TStaleWrite::Delete
                     ? QStringLiteral("Another user saved this project after you opened it, and "
                                      "it was not deleted.")
                     : QStringLiteral("Another user saved this project after you opened it, and "
                                      "it was not overwritten: nothing of this save was stored, "
                                      "and the changes stay on screen."),
-                true);
+                true, stale.deleted());
         case TStaleAnswer::NotAsked:
             throw;
         }
@@ -112,7 +115,8 @@ void TTevProject::WriteChanges(TStoredStamp *Stamp)
 {
     MemDataSet &chars = *FCDSChars;
     PostIfEditing(chars);
-    if (FWriteWhole || !chars.changesKnown())
+    // After a write whose commit was cut off, what is stored is not known: only the whole is sure.
+    if (FWriteWhole || !chars.changesKnown() || Stamp->cutOff())
         FData->WriteProject(FRelativeFileName, *FCDSProject, chars, TTevDBUpdateMode::dbumSaveAll,
                             Stamp);
     else

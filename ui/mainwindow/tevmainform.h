@@ -214,7 +214,7 @@ private:
     bool SaveProject();
     // The user's "No" to saving: what was written at once goes back.
     void RevertStoredReported();
-    void ProjectStaleWrite(TStaleAnswer *Answer, TStaleWrite What);
+    void ProjectStaleWrite(TStaleAnswer *Answer, TStaleWrite What, bool Deleted);
     void ProjectUnencodableText(const QString &Characters, const QString &EncodingName,
                                 TUnencodableAnswer *Answer);
     // Remembers the open project as it is now (after it was opened or saved).

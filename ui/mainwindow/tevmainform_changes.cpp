@@ -5,6 +5,7 @@
 #include "ui/mainwindow/tevmainform.h"
 
 #include "core/app/tevapp.h"
+#include "core/db/databaseerror.h"
 #include "core/project/tevproject.h"
 #include "platform/error.h"
 #include "scripting/host/tvyxscripter.h"
@@ -17,11 +18,16 @@ namespace tev {
 namespace {
 
 // What a save that failed stored: WroteNow when its own database write went through (only the
-// file is behind), WroteBefore when edits had been written at once since the last open or save.
-QString SaveFailureText(bool WroteNow, bool WroteBefore, const QString &Reason)
+// file is behind), Unknown when the connection was lost during its commit, WroteBefore when edits
+// had been written at once since the last open or save.
+QString SaveFailureText(bool WroteNow, bool Unknown, bool WroteBefore, const QString &Reason)
 {
     QString text = QStringLiteral("The project could not be saved.");
-    if (WroteNow) {
+    if (Unknown) {
+        text += QStringLiteral(" Whether the database holds this save is not known, and its file "
+                               "was not written. Save again once the database answers: that "
+                               "stores it and writes the file, without asking about this save.");
+    } else if (WroteNow) {
         text += QStringLiteral(" The database holds this save, but its file was not written.");
     } else {
         text += QStringLiteral(" Nothing of this save was stored, and its file was not written.");
@@ -99,6 +105,7 @@ bool TTevMainForm::SaveProjectReported()
     const TStoredStamp before = project.StoredStamp();
     const bool wroteBefore = project.WrittenSinceSaved();
     QString reason;
+    bool unknown = false;
     try {
         project.Save();
         if (FPreviewDlg)
@@ -115,30 +122,36 @@ bool TTevMainForm::SaveProjectReported()
         if (error.declined())
             return false;
         reason = error.message();
+    } catch (const DatabaseError &error) {
+        unknown = error.storedUnknown();
+        reason = error.message();
     } catch (const Error &error) {
         reason = error.message();
     } catch (const std::exception &error) {
         reason = QString::fromLocal8Bit(error.what());
     }
-    KelShowMessage(SaveFailureText(!(project.StoredStamp() == before), wroteBefore, reason));
+    KelShowMessage(
+        SaveFailureText(!(project.StoredStamp() == before), unknown, wroteBefore, reason));
     return false;
 }
 
-void TTevMainForm::ProjectStaleWrite(TStaleAnswer *Answer, TStaleWrite What)
+void TTevMainForm::ProjectStaleWrite(TStaleAnswer *Answer, TStaleWrite What, bool Deleted)
 {
     // A script's write fails with its error: a question the script did not ask must not decide.
     // So does a write while the user's input is blocked, which could not be answered.
     if ((FScripter && FScripter->Running()) || UserInputBlocker::Active())
         return;
-    const QString question = What == TStaleWrite::Delete
-                                 ? QStringLiteral("Delete it with their changes?")
-                                 : QStringLiteral("Overwrite their changes?");
-    *Answer =
-        KelMessageDlg(QStringLiteral("Another user saved this project after you opened it. ") +
-                          question,
-                      buttonSet({mbYes, mbNo}), QString()) == mrYes
-            ? TStaleAnswer::Overwrite
-            : TStaleAnswer::Keep;
+    const QString question =
+        Deleted ? QStringLiteral("Another user deleted this project after you opened it. Store it "
+                                 "again?")
+        : What == TStaleWrite::Delete
+            ? QStringLiteral("Another user saved this project after you opened it. Delete it with "
+                             "their changes?")
+            : QStringLiteral("Another user saved this project after you opened it. Overwrite "
+                             "their changes?");
+    *Answer = KelMessageDlg(question, buttonSet({mbYes, mbNo}), QString()) == mrYes
+                  ? TStaleAnswer::Overwrite
+                  : TStaleAnswer::Keep;
 }
 
 void TTevMainForm::ProjectUnencodableText(const QString &Characters, const QString &EncodingName,

@@ -7,6 +7,7 @@
 #include "ui/mainwindow/tevmainform.h"
 
 #include "core/app/tevapp.h"
+#include "core/db/databaseerror.h"
 #include "core/db/sqlstatement.h"
 #include "core/db/statementwatch.h"
 #include "core/db/tevconnection.h"
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QSqlError>
 #include <QSqlField>
 #include <QSqlIndex>
 #include <QSqlQuery>
@@ -63,8 +65,9 @@ FieldType ResultFieldType(const QSqlField &field)
     }
 }
 
-// The rows of a statement that ran already, read into a dataset of their own.
-std::unique_ptr<MemDataSet> ReadResult(QSqlQuery &query)
+// The rows of a statement that ran already, read into a dataset of their own. Each fetch is
+// watched on its own: a large or slow result is read whole, however long it takes.
+std::unique_ptr<MemDataSet> ReadResult(const QSqlDatabase &db, QSqlQuery &query, const QString &sql)
 {
     auto rows = std::make_unique<MemDataSet>();
     const QSqlRecord record = query.record();
@@ -77,7 +80,15 @@ std::unique_ptr<MemDataSet> ReadResult(QSqlQuery &query)
         rows->addField(name, types.back());
     }
     rows->createDataSet();
-    while (query.next()) {
+    for (;;) {
+        {
+            StatementWatch fetch(db, StatementWatch::Call::Read);
+            if (!query.next()) {
+                if (query.lastError().isValid())
+                    throw StatementError(db, query.lastError(), sql, fetch);
+                break;
+            }
+        }
         rows->append();
         for (int i = 0; i < record.count(); ++i) {
             const QVariant value = query.value(i);
@@ -148,8 +159,7 @@ void TTevMainForm::OpenSQLResult(const QString &SQL)
                 QStringLiteral("%1 row(s) affected.").arg(std::max(0, query.numRowsAffected())));
             return;
         }
-        StatementWatch fetch(db);
-        FQuSQL = ReadResult(query);
+        FQuSQL = ReadResult(db, query, SQL);
     }
     for (int i = 0; i < FQuSQL->fieldCount(); ++i) {
         Field &field = FQuSQL->field(i);

@@ -2,6 +2,7 @@
 #include "core/db/dbtransaction.h"
 #include "core/db/firebirdinlinetext.h"
 #include "core/db/firebirdsession.h"
+#include "core/db/sqlstatement.h"
 #include "core/db/tevconnection.h"
 #include "core/db/tevrowset.h"
 #include "platform/error.h"
@@ -290,6 +291,28 @@ TEST_P(FirebirdSessionTest, AReadLongerThanTheLockWaitLimitIsNotCancelled)
     }
     QtSqlSession driver(m_connection.database());
     EXPECT_EQ(all(driver), 1400 * 1400);
+}
+
+TEST_P(FirebirdSessionTest, AFetchThatWorksLongerThanTheLockWaitLimitIsNotCancelled)
+{
+    // One row that takes two seconds to work out, under a limit of one second: a read waits for
+    // no other user, so nothing ends it but its end, on every road a select takes.
+    exec("create procedure SLOW (MS integer) returns (N bigint) as "
+         "declare started timestamp; begin started = cast('now' as timestamp); n = 0; "
+         "while (datediff(millisecond from started to cast('now' as timestamp)) < ms) do "
+         "n = n + 1; suspend; end");
+    m_connection.setLockWaitSeconds(1);
+    const QString sql = "select sum(N) from SLOW(2000)";
+    {
+        auto session = FirebirdSession::begin(m_connection);
+        ASSERT_TRUE(session);
+        EXPECT_GT(session->select(sql).rows.at(0).at(0).toLongLong(), 0);
+    }
+    QtSqlSession driver(m_connection.database());
+    EXPECT_GT(driver.select(sql).rows.at(0).at(0).toLongLong(), 0);
+    QSqlQuery fetched = RunSqlFetched(m_connection.database(), sql);
+    ASSERT_TRUE(fetched.next());
+    EXPECT_GT(fetched.value(0).toLongLong(), 0);
 }
 
 TEST_P(FirebirdSessionTest, NoSessionBesideATransactionOfOursOrOnAClosedConnection)

@@ -279,10 +279,13 @@ TEST_F(LostServer, AFrozenServerEndsEachKindOfStatementAndTheNextOperationConnec
 {
     constexpr int LockWait = 1;
     const int limitMs = (LockWait + StatementWatch::AbortGraceSeconds) * 1000;
+    // said: what the message says was stored; the server stops before the operation's first
+    // call, so none has written anything.
     struct Operation
     {
         const char *name;
         std::function<void()> run;
+        const char *said;
     };
     QString name;
     MemDataSet header;
@@ -290,9 +293,11 @@ TEST_F(LostServer, AFrozenServerEndsEachKindOfStatementAndTheNextOperationConnec
     CreateProjectDataSet(header);
     CreateCharDataSet(chars);
     const std::vector<Operation> operations{
-        {"save", [&] { save(); }},
-        {"query", [&] { EXPECT_TRUE(m_data->ProjectExists(File, name)); }},
-        {"row set", [&] { EXPECT_TRUE(m_data->ReadProject(File, header, chars)); }},
+        {"save", [&] { save(); }, "Nothing was written; "},
+        {"query", [&] { EXPECT_TRUE(m_data->ProjectExists(File, name)); },
+         "It was lost while reading: nothing was written; "},
+        {"row set", [&] { EXPECT_TRUE(m_data->ReadProject(File, header, chars)); },
+         "Nothing was written; "},
     };
     int value = 10;
     for (const Operation &operation : operations) {
@@ -312,8 +317,9 @@ TEST_F(LostServer, AFrozenServerEndsEachKindOfStatementAndTheNextOperationConnec
             EXPECT_FALSE(e.retryable());
             EXPECT_TRUE(e.message().startsWith(
                 QString("The connection to the database was lost: the server did not answer "
-                        "within %1 seconds. ")
-                    .arg(LockWait + StatementWatch::AbortGraceSeconds)))
+                        "for %1 seconds. %2nothing in memory is lost")
+                    .arg(LockWait + StatementWatch::AbortGraceSeconds)
+                    .arg(operation.said)))
                 << e.message().toStdString();
         }
         const qint64 elapsed = timer.elapsed();

@@ -140,8 +140,8 @@ TEST_P(SharedWrites, ALockWaitEndsAfterTheLimitWithAClearError)
     // The engine alone would wait until the holder ends, here never.
     EXPECT_LT(timer.elapsed(), 60000);
     EXPECT_EQ(e.failure(), DatabaseFailure::LockTimeout);
-    EXPECT_TRUE(e.message().startsWith("The database waited more than 1 seconds for data that "
-                                       "another user's change holds"))
+    EXPECT_TRUE(e.message().startsWith("Another user's change holds the data this write changes, "
+                                       "and the database gave up waiting for it after 1 seconds."))
         << e.message().toStdString();
     EXPECT_EQ(records(), mine);
     EXPECT_TRUE(m_data.Connected());

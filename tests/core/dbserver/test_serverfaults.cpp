@@ -307,7 +307,7 @@ TEST(ServerFaults, FrozenDuringASaveTheClientReportsWithinTheLimitAndSavesAgainA
             figures << QString::number(elapsed);
             EXPECT_TRUE(answer.startsWith(QString("failed lost %1 kept The connection to the "
                                                   "database was lost: the server did not answer "
-                                                  "within %2 seconds.")
+                                                  "for %2 seconds.")
                                               .arg(marker)
                                               .arg(LockWait + StatementWatch::AbortGraceSeconds)))
                 << answer.toStdString();

@@ -293,8 +293,9 @@ TEST_F(SharedClients, ALockWaitEndsWithAClearErrorAndTheRecordsStay)
     const QString answer = client.ask(QString("save %1 2 50").arg(file));
     // The engine alone waits until the holder ends, here never.
     EXPECT_LT(timer.elapsed(), 60000);
-    EXPECT_TRUE(answer.startsWith("failed locktimeout 2 kept The database waited more than 2 "
-                                  "seconds for data that another user's change holds"))
+    EXPECT_TRUE(answer.startsWith("failed locktimeout 2 kept Another user's change holds the data "
+                                  "this write changes, and the database gave up waiting for it "
+                                  "after 2 seconds."))
         << answer.toStdString();
 
     ASSERT_TRUE(held.rollback());

@@ -92,5 +92,20 @@ TEST_F(DatabaseStatus, AWrongPasswordAtStartShowsTheEnginesReason)
     EXPECT_EQ(led(), Red);
 }
 
+TEST_F(DatabaseStatus, AServerThatDoesNotAnswerAtStartIsSaidNotToAnswer)
+{
+    FirebirdServer server;
+    server.start();
+    connectTo(server, FirebirdServer::password());
+    // Stopped by a signal, as a hung server or machine: it keeps its port but answers nothing.
+    server.freeze();
+    start();
+    server.resume();
+    EXPECT_EQ(status(), QStringLiteral("Database: %1 (not connected: The server %2 did not answer "
+                                       "within 15 seconds.)")
+                            .arg(database(), server.host()));
+    EXPECT_EQ(led(), Red);
+}
+
 } // namespace
 } // namespace tev::test

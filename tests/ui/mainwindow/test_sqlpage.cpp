@@ -265,5 +265,20 @@ TEST_F(SqlPage, ARefreshRunsTheStatementAgain)
     EXPECT_EQ(model()->rowCount(), 1);
 }
 
+TEST_F(SqlPage, AResultThatTakesLongerThanTheLockWaitLimitIsReadWhole)
+{
+    // One row that takes two seconds to work out, under a limit of one second: a read waits for
+    // no other user, so nothing ends it but its end.
+    QSqlQuery q(db());
+    ASSERT_TRUE(q.exec("create procedure SLOW (MS integer) returns (N bigint) as "
+                       "declare started timestamp; begin started = cast('now' as timestamp); "
+                       "n = 0; while (datediff(millisecond from started to cast('now' as "
+                       "timestamp)) < ms) do n = n + 1; suspend; end"));
+    form().App()->Data().Database()->setLockWaitSeconds(1);
+    run(QStringLiteral("select sum(N) as TURNS from SLOW(2000)"));
+    EXPECT_EQ(m_result->text(), QStringLiteral("1 row(s)."));
+    EXPECT_GT(cell(0, QStringLiteral("TURNS")).toLongLong(), 0);
+}
+
 } // namespace
 } // namespace tev::test
