@@ -136,7 +136,12 @@ public:
         m_alone = std::make_unique<TTevProject>(nullptr, &m_form->App()->Data());
         m_alone->SetRootDir(windowProject.RootDir());
         m_alone->SetFileEncoding(windowProject.FileEncoding());
-        // The stored files are imported once, as an import from the tree would.
+        // The stored files are imported once, as an import from the tree would. The import of
+        // 100,000 rows commits them at once, which on a busy disk can outlast the lock-wait limit
+        // that bounds one call; the opens measured below keep the limit.
+        TTevConnection &connection = *m_form->App()->Data().Database();
+        const int lockWait = connection.lockWaitSeconds();
+        connection.setLockWaitSeconds(0);
         const auto import = QObject::connect(
             m_alone.get(), &TTevProject::OnUnknownFile,
             [](const QString &, const QString &, TTevFileType, bool *create) { *create = true; });
@@ -147,6 +152,7 @@ public:
             m_alone->Close();
         }
         QObject::disconnect(import);
+        connection.setLockWaitSeconds(lockWait);
     }
     ~Program()
     {
