@@ -197,7 +197,10 @@ private:
     bool changesKeys() const;
     HashIndex &hashIndex(const std::vector<int> &fields);
     std::vector<int> parseFieldList(const QString &fields) const;
-    void validate(const std::vector<QVariant> &values) const;
+    // Checks the edit buffer: the values given while editing, and for a new record all of them.
+    void validate() const;
+    // Stores the values given while editing in the record.
+    void writeBuffer(Record &record) const;
     void notify(Notification notification);
 
     std::vector<std::unique_ptr<MemField>> m_fields;
@@ -217,6 +220,8 @@ private:
 
     bool m_active = false;
     DataSetState m_state = DataSetState::Inactive;
+    // The edit buffer: a new record's values, or the values given while editing a record; its
+    // other values are read from the record itself.
     std::vector<QVariant> m_buffer;
     Record *m_editRecord = nullptr;
     std::vector<bool> m_changed; // the fields the edit buffer was given a value for

@@ -274,6 +274,21 @@ QVariant RecordValues::get(int index) const
     return {};
 }
 
+bool RecordValues::isNullAt(int index) const
+{
+    const RecordLayout::Slot &s = m_layout->slot(index);
+    switch (s.kind) {
+    case RecordLayout::Kind::Integer:
+    case RecordLayout::Kind::Double:
+        return isNull(m_data, s.nullBit);
+    case RecordLayout::Kind::Text:
+        return at<TextStore::Place>(m_data, s.offset)->length == TextStore::kNull;
+    case RecordLayout::Kind::Variant:
+        return !at<QVariant>(m_data, s.offset)->isValid();
+    }
+    return true;
+}
+
 void RecordValues::set(int index, const QVariant &value)
 {
     const RecordLayout::Slot &s = m_layout->slot(index);

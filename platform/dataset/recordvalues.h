@@ -94,6 +94,8 @@ public:
 
     // The value as a variant (deferred text stays deferred); invalid for null.
     QVariant get(int index) const;
+    // Whether get would give null, without making the variant.
+    bool isNullAt(int index) const;
     void set(int index, const QVariant &value);
     void assign(const std::vector<QVariant> &values);
     std::vector<QVariant> toVector() const;
