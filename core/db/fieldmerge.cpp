@@ -57,6 +57,20 @@ void FieldMerge::Merge(int Bit, int &Bits, int Decimals) const
     Bits |= local;
 }
 
+bool FieldMerge::LeavesAsIs(int Bit, int Decimals) const
+{
+    int local = 0;
+    for (const Pair &p : m_pairs) {
+        if (Equal(p, Decimals))
+            continue;
+        // Merge writes the NULL again: the value stays, only the bit is set.
+        if (!p.dst->isFloat() || !p.dst->isNull() || !p.src->isNull())
+            return false;
+        local |= Bit;
+    }
+    return !m_state || (!m_state->isNull() && m_state->asInteger() == local);
+}
+
 FieldCopy::FieldCopy(const DataSet &Src, DataSet &Dst)
 {
     for (int i = 0; i < Dst.fieldCount(); ++i) {

@@ -23,6 +23,10 @@ class FieldMerge
 public:
     FieldMerge(const DataSet &Src, DataSet &Dst, const QString &IgnoreFields);
     void Merge(int Bit, int &Bits, int Decimals) const;
+    // Whether Merge with the same Bit and Decimals would leave Dst's current record as it is
+    // (every value equal, or a NULL float over a NULL one, and the STATE it would get): read in
+    // place, so that a load of many equal records edits none of them.
+    bool LeavesAsIs(int Bit, int Decimals) const;
 
 private:
     struct Pair

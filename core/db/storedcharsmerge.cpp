@@ -73,9 +73,12 @@ bool StoredCharsMerge::MergeInto(bool byFileName)
         key << FRefField->convert(byFileName || !FRowRef ? QVariant(FFileName) : FRowRef->value());
     if (!FChars.locate(FKeyFields, key) || FMatched.contains(FChars.bookmark()))
         return false;
-    FChars.edit();
-    FMerge->Merge(0, FBits, 4); // the record's state becomes 0
-    FChars.post();
+    // Most stored rows equal their file's record: those are left unedited.
+    if (!FMerge->LeavesAsIs(0, 4)) {
+        FChars.edit();
+        FMerge->Merge(0, FBits, 4); // the record's state becomes 0
+        FChars.post();
+    }
     FMatched.insert(FChars.bookmark());
     return true;
 }
