@@ -87,6 +87,10 @@ public:
     DataSet &dataSet() const override { return m_owner; }
     QVariant value() const override { return m_owner.currentValue(m_index); }
     void setValue(const QVariant &value) override { m_owner.setCurrentValue(m_index, value); }
+    bool valueEquals(const QVariant &v) const override
+    {
+        return m_owner.currentValueEquals(m_index, v);
+    }
 
 private:
     MemDataSet &m_owner;
@@ -914,6 +918,16 @@ void MemDataSet::notify(Notification notification)
 QVariant MemDataSet::currentValue(int index) const
 {
     return PlainValue(storedValue(index));
+}
+
+bool MemDataSet::currentValueEquals(int index, const QVariant &v) const
+{
+    if (!readsBuffer()) {
+        if (const Record *r = readRecord())
+            if (const std::optional<bool> same = r->values.equals(index, v))
+                return *same;
+    }
+    return currentValue(index) == v;
 }
 
 bool MemDataSet::readsBuffer() const

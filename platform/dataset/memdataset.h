@@ -140,6 +140,8 @@ public:
 
     // Used by the fields.
     QVariant currentValue(int index) const;
+    // Whether currentValue(index) == v, read in place where the record's stored value tells.
+    bool currentValueEquals(int index, const QVariant &v) const;
     void setCurrentValue(int index, const QVariant &value);
     // The current record's value as stored: deferred text is not built (deferredtext.h). For
     // readers that know the source of the text and take what they need from it directly.

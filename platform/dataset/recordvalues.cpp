@@ -289,6 +289,31 @@ bool RecordValues::isNullAt(int index) const
     return true;
 }
 
+std::optional<bool> RecordValues::equals(int index, const QVariant &v) const
+{
+    const RecordLayout::Slot &s = m_layout->slot(index);
+    switch (s.kind) {
+    case RecordLayout::Kind::Integer:
+        if (isNull(m_data, s.nullBit))
+            return v.isValid() ? std::nullopt : std::optional<bool>(true);
+        if (v.typeId() != QMetaType::Int)
+            return std::nullopt;
+        return *at<qint32>(m_data, s.offset) == *static_cast<const int *>(v.constData());
+    case RecordLayout::Kind::Text: {
+        const TextStore::Place place = *at<TextStore::Place>(m_data, s.offset);
+        if (place.length == TextStore::kNull)
+            return v.isValid() ? std::nullopt : std::optional<bool>(true);
+        if (v.typeId() != QMetaType::QString)
+            return std::nullopt;
+        return m_layout->texts().view(place) == *static_cast<const QString *>(v.constData());
+    }
+    case RecordLayout::Kind::Double:
+    case RecordLayout::Kind::Variant:
+        break;
+    }
+    return std::nullopt;
+}
+
 void RecordValues::set(int index, const QVariant &value)
 {
     const RecordLayout::Slot &s = m_layout->slot(index);

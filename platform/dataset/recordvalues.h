@@ -20,6 +20,7 @@
 #include <QVariant>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace tev {
@@ -100,6 +101,9 @@ public:
     void assign(const std::vector<QVariant> &values);
     std::vector<QVariant> toVector() const;
 
+    // Whether get(index) == v, answered from the stored integer or text when v is of the same
+    // type or both are null; nullopt otherwise.
+    std::optional<bool> equals(int index, const QVariant &v) const;
     // Order of the two records' values of one field: null first, then by value.
     int compare(int index, const RecordValues &other) const;
     // Appends an integer or text value as text (nothing for null); false for other kinds.
