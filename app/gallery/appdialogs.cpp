@@ -5,6 +5,8 @@
 #include "gallery.h"
 
 #include "core/app/tevapp.h"
+#include "core/db/tevconnection.h"
+#include "core/db/tevdatamodule.h"
 #include "core/lib/knownfolders.h"
 #include "ui/appdialogs/kelaboutbox.h"
 #include "ui/appdialogs/kelvendorsdlg.h"
@@ -92,6 +94,14 @@ void settings(Gallery &g)
         return int(mrCancel);
     });
     ExecuteSettingsDlg(&env.app());
+
+    // A connection to a database server: the type says so, whatever the settings last recorded.
+    if (TTevConnection *connection = env.app().Data().Database()) {
+        connection->setParam(QStringLiteral("Server"), QStringLiteral("db-host"));
+        connection->setParam(QStringLiteral("Database"), QStringLiteral("/srv/tevora/Tevora.fdb"));
+        g.modal(QStringLiteral("settings-server"), mrCancel,
+                [&] { ExecuteSettingsDlg(&env.app()); });
+    }
 }
 
 // Beside a window of a laptop's size: the dialog takes 0.9 of its height and shows every field.

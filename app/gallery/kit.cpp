@@ -48,8 +48,22 @@ protected:
     }
 };
 
+// A database's lost connection as the program words it: several wrapped lines and the
+// engine's own below.
+QString connectionLostText()
+{
+    return QStringLiteral("The connection to the database was lost: the server did not answer "
+                          "within 35 seconds. What was being saved may not have been stored; "
+                          "nothing in memory is lost, and the next database operation connects "
+                          "again.\nUnable to complete network request to host \"db-host\". "
+                          "Error reading data from the connection.\n(select * from PROJECTS "
+                          "where FILENAME = :FILENAME)");
+}
+
 void messageBoxes(Gallery &g)
 {
+    g.modal(QStringLiteral("message-connection-lost"), mrOk,
+            [] { KelShowMessage(connectionLostText()); });
     g.modal(QStringLiteral("message-one-line"), mrYes, [] {
         KelMessageDlg(QStringLiteral("Save the changes to \"shaft 1.seq\"?"),
                       buttonSet({mbYes, mbNo}), QString());
@@ -113,6 +127,11 @@ void progress(Gallery &g)
     progressDialog()->InitMarquee(QStringLiteral("Waiting for the database"));
     g.save(*progressDialog(), QStringLiteral("progress-marquee"));
     HideProgress();
+    // An operation that cannot stop half-way offers no Cancel.
+    ShowProgress(1, 3, 1, QStringLiteral("Preparing..."), false);
+    StepProgress(QStringLiteral("/data/Sequences/Work/Line 3.seq"), -1);
+    g.save(*progressDialog(), QStringLiteral("progress-without-cancel"));
+    HideProgress();
 }
 
 void errorDialog(Gallery &g)
@@ -143,6 +162,18 @@ void errorDialog(Gallery &g)
     clearExceptionHandlers();
     if (!reached)
         g.fail("the exception did not reach the handler");
+}
+
+// The error dialog grows with a message of several lines.
+void errorDialogLongMessage(Gallery &g)
+{
+    try {
+        throw Error(connectionLostText());
+    } catch (const Error &) {
+        CrashException exception(CrashReport::fromCurrentException());
+        g.modal(QStringLiteral("error-connection-lost"), mrOk,
+                [&exception] { ShowExceptionDialog(exception); });
+    }
 }
 
 void directoryTree(Gallery &g)
@@ -191,5 +222,6 @@ TEVORA_GALLERY_SCENE("11-kit-input-boxes", inputBoxes);
 TEVORA_GALLERY_SCENE("12-kit-base-dialog", baseDialog);
 TEVORA_GALLERY_SCENE("13-kit-progress", progress);
 TEVORA_GALLERY_SCENE("14-kit-error-dialog", errorDialog);
+TEVORA_GALLERY_SCENE("14a-kit-error-long-message", errorDialogLongMessage);
 TEVORA_GALLERY_SCENE("15-kit-directory-tree", directoryTree);
 TEVORA_GALLERY_SCENE("16-kit-icons", icons);

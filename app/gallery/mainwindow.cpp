@@ -7,8 +7,11 @@
 #include "core/lib/knownfolders.h"
 #include "core/project/tevproject.h"
 #include "platform/dataset/dataset.h"
+#include "ui/controls/dbgrid/vyxdbgrid.h"
 #include "ui/controls/vyxdirectorytreeview.h"
+#include "ui/mainwindow/dbnavigator.h"
 #include "ui/mainwindow/tevmainform.h"
+#include "ui/models/datasetmodel.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -127,6 +130,26 @@ void serviceMode(Gallery &g)
         g.fail(error.what());
     }
     g.save(form, QStringLiteral("mainwindow-service-sql"));
+
+    // A row appended, its keys typed, left by a click on the first row, and a value typed into
+    // it afterwards: the new row holds the value, the first row is as it was.
+    auto *navigator = form.findChild<TDBNavigator *>(QStringLiteral("DBNavigator1"));
+    auto *grid = form.findChild<TvyxDBGrid *>(QStringLiteral("GridSQL"));
+    DataSetModel *model = grid ? grid->DataSource() : nullptr;
+    if (!navigator || !model) {
+        g.fail("mainwindow: no SQL grid");
+        return;
+    }
+    const auto type = [model](int row, const char *field, const char *text) {
+        return model->setData(model->index(row, model->fieldColumn(QString::fromLatin1(field))),
+                              QString::fromLatin1(text));
+    };
+    navigator->BtnClick(TDBNavigator::nbInsert);
+    const int added = model->rowCount() - 1;
+    if (!type(added, "SECTION", "Gallery") || !type(added, "NAME", "Added") || !model->moveTo(0) ||
+        !type(added, "STRVALUE", "typed after the click"))
+        g.fail("mainwindow: the appended SQL row could not be edited");
+    g.save(form, QStringLiteral("mainwindow-service-sql-appended"));
 }
 
 // Selects a node of the tree as a click does, which opens its file.
@@ -227,6 +250,21 @@ void laptopSizes(Gallery &g)
             g.save(*form, prefix + QString::fromLatin1(pages[page]));
         }
     }
+
+    // A project name longer than the heading's room, and a characteristic whose picture cannot
+    // be read, at the client area of a 1366 x 768 screen.
+    form->resize(1280, 721);
+    TTevProject &project = form->App()->Project();
+    project.SetProjectName(QStringLiteral("Housing 4711 final inspection, line 3, station 12, "
+                                          "second shift, gauge B, probe changed at 14:20 hrs"));
+    form->PageCtrl()->setCurrentIndex(0);
+    g.save(*form, QStringLiteral("mainwindow-laptop-long-title"));
+    DataSet &chars = project.DataSetChars();
+    chars.edit();
+    chars.fieldByName(QStringLiteral("IMAGE")).setAsString(QStringLiteral("missing.kelb"));
+    chars.post();
+    form->PageCtrl()->setCurrentIndex(1);
+    g.save(*form, QStringLiteral("mainwindow-laptop-unreadable-picture"));
 }
 
 TEVORA_GALLERY_SCENE("40-mainwindow-1-empty", emptyWindow);

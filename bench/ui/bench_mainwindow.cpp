@@ -26,7 +26,6 @@
 #include "core/db/tevdatamodule.h"
 #include "core/project/tevproject.h"
 #include "platform/memory/largeblocks.h"
-#include "platform/text/tencoding.h"
 #include "support/app/appenvironment.h"
 #include "support/app/firebirdtestenv.h"
 #include "support/app/sequencetree.h"
@@ -56,51 +55,9 @@ using namespace tev;
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
-
 QString LargeName(int n, bool stored)
 {
     return QStringLiteral("Work/%1%2.seq").arg(stored ? "Stored" : "Large").arg(n);
-}
-
-// Line1.seq with n routine rows: the original rows in turn, each with a label of its own and
-// the group of its fifty; a master's file when the generator is "Ombrix".
-QByteArray GrowLine1(const QString &line1, int n, const QString &projectName,
-                     const QString &generator)
-{
-    QFile file(line1);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("cannot read %s", qPrintable(line1));
-    const QStringList lines = TEncoding::Windows1252()->GetString(file.readAll()).split(kCrLf);
-    const qsizetype routine = lines.indexOf(QStringLiteral("$ROUTINE"));
-    if (routine < 0 || routine + 2 >= lines.size())
-        qFatal("no routine in %s", qPrintable(line1));
-    const QStringList columns = lines[routine + 1].split(QLatin1Char('\t'));
-    const qsizetype label = columns.indexOf(QStringLiteral("LABEL"));
-    const qsizetype group = columns.indexOf(QStringLiteral("GROUPNAME"));
-    QStringList rows;
-    for (qsizetype i = routine + 2; i < lines.size(); ++i)
-        if (!lines[i].isEmpty())
-            rows << lines[i];
-
-    QString text;
-    for (qsizetype i = 0; i <= routine + 1; ++i) {
-        const QString &line = lines[i];
-        if (line.startsWith(QLatin1String("$PROJECTNAME ")))
-            text += QStringLiteral("$PROJECTNAME ") + projectName;
-        else if (line.startsWith(QLatin1String("$GENERATOR ")))
-            text += QStringLiteral("$GENERATOR ") + generator;
-        else
-            text += line;
-        text += kCrLf;
-    }
-    for (int i = 0; i < n; ++i) {
-        QStringList fields = rows[i % rows.size()].split(QLatin1Char('\t'));
-        fields[label] = QStringLiteral("H%1").arg(i + 1);
-        fields[group] = QStringLiteral("Group %1").arg(i / 50 + 1);
-        text += fields.join(QLatin1Char('\t')) + kCrLf;
-    }
-    return TEncoding::Windows1252()->GetBytes(text);
 }
 
 // The program's window on its own application root, with the large files in its sequence folder,
@@ -121,9 +78,9 @@ public:
                 QFile f(m_seq.file(LargeName(n, stored)));
                 if (!f.open(QIODevice::WriteOnly))
                     qFatal("cannot write the large sequence");
-                f.write(GrowLine1(m_seq.file(test::SequenceTree::Line1), n,
-                                  QStringLiteral("Large %1").arg(n),
-                                  stored ? QStringLiteral("Tevora") : QStringLiteral("Ombrix")));
+                f.write(test::GrownSequence(
+                    m_seq.file(test::SequenceTree::Line1), n, QStringLiteral("Large %1").arg(n),
+                    stored ? QStringLiteral("Tevora") : QStringLiteral("Ombrix")));
             }
         m_form = std::make_unique<TTevMainForm>(m_env.exeName());
         setMainForm(m_form.get());

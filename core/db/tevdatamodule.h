@@ -93,6 +93,15 @@ public:
     // Stamp, a project that another client wrote since is refused with StaleWriteError.
     void WriteProject(const QString &FileName, MemDataSet &CDSHeader, MemDataSet &CDSChars,
                       TTevDBUpdateMode UpdateMode, TStoredStamp *Stamp = nullptr) override;
+    // WriteProject for the records that changed since the last write: the project row and, of
+    // the characteristic rows, those Changes names, in one transaction.
+    void WriteProjectChanges(const QString &FileName, MemDataSet &CDSHeader, MemDataSet &CDSChars,
+                             const TCharRowChanges &Changes,
+                             TStoredStamp *Stamp = nullptr) override;
+    // Writes back the project row, the rows and the references a project held, in one
+    // transaction, checked against the stamp as a write is.
+    void RestoreProject(const QString &FileName, const TStoredRestore &Restore,
+                        TStoredStamp *Stamp = nullptr) override;
     int WriteProjectHeader(const QString &FileName, MemDataSet &CDSHeader,
                            TStoredStamp *Stamp = nullptr) override;
     // Replaces the project's characteristic rows in one transaction, as WriteProject does.
@@ -109,6 +118,7 @@ public:
     void RemoveRefProject(int ProjectId, const QString &RefFileName) override;
     bool ExistsReference(int ProjectId, const QString &RefFileName) override;
     void GetRefProjects(int ProjectId, QStringList &List) override;
+    void GetReferences(int ProjectId, std::vector<TStoredReference> &List) override;
     void GetDependingProjects(const QString &FileName, QStringList &List) override;
     // Carries the master's characteristics into every project that references it, in one
     // transaction: on any error nothing changed and the error passes on. A depending project that
@@ -183,14 +193,22 @@ private:
     void LockProjectRow(int ProjectId);
     void LockProjectRow(SqlSession &session, int ProjectId);
     void DeleteProjectChars(int ProjectId);
-    // Writes the header (when given) and replaces the characteristic rows in one transaction.
+    // Writes the header (when given) and replaces the characteristic rows, all of them or the
+    // changes given, in one transaction.
     void WriteProjectRows(const QString *FileName, MemDataSet *CDSHeader, int ProjectId,
-                          MemDataSet &CDSChars, TStoredStamp *Stamp);
+                          MemDataSet &CDSChars, const TCharRowChanges *Changes,
+                          TStoredStamp *Stamp);
+    // The changed rows of a write of changes: the rows removed, the records' rows inserted.
+    void WriteCharChanges(SqlSession &session, int ProjectId, MemDataSet &CDSChars,
+                          const TCharRowChanges &Changes, std::vector<quint64> &toMark);
+    void DeleteCharRows(SqlSession &session, int ProjectId, const std::vector<TCharRowKey> &keys);
     int WriteProjectHeader(SqlSession &session, const QString &FileName, MemDataSet &CDSHeader);
-    // Inserts a row for every record from the current one on, through one prepared statement;
-    // toMark receives the records whose STATE or PROJECTID the save then changes.
+    // Inserts a row for every record from the current one on (or for the records given),
+    // through one prepared statement; toMark receives the records whose STATE or PROJECTID the
+    // save then changes.
     void InsertProjectChars(SqlSession &session, int ProjectId, MemDataSet &CDSChars,
-                            std::vector<quint64> &toMark); // bookmarks
+                            std::vector<quint64> &toMark, // bookmarks
+                            const std::vector<quint64> *records = nullptr);
     void SetRefChanged(SqlSession &session, int ProjectId);
     // One depending project's part of UpdateDependingProjects, inside its transaction: rows
     // receives every row of the project, read once and left as the propagation wrote them.

@@ -67,6 +67,9 @@ const QString DeleteProjectCharsSql =
     Lines({"delete from CHARACTERISTICS", "where PROJECTID = :PROJECTID"});
 const QString SelectProjectChars =
     Lines({"select *", "from CHARACTERISTICS", "where PROJECTID = :PROJECTID", "order by CHARID"});
+// The table's columns without a row (PROJECTID is never null), found through the key's index.
+const QString SelectNoChars =
+    Lines({"select *", "from CHARACTERISTICS", "where PROJECTID is null"});
 
 // Stores the header record in the project's row, open in project (empty for a new project), and
 // returns the project's id.
@@ -371,23 +374,27 @@ void TTevDataModule::WriteProject(const QString &FileName, MemDataSet &CDSHeader
                                   TStoredStamp *Stamp)
 {
     Q_UNUSED(UpdateMode); // the header and every characteristic are always written
-    WriteProjectRows(&FileName, &CDSHeader, 0, CDSChars, Stamp);
+    WriteProjectRows(&FileName, &CDSHeader, 0, CDSChars, nullptr, Stamp);
 }
 
 void TTevDataModule::WriteProjectChars(int ProjectId, MemDataSet &CDSChars, TStoredStamp *Stamp)
 {
-    WriteProjectRows(nullptr, nullptr, ProjectId, CDSChars, Stamp);
+    WriteProjectRows(nullptr, nullptr, ProjectId, CDSChars, nullptr, Stamp);
 }
 
 void TTevDataModule::WriteProjectRows(const QString *FileName, MemDataSet *CDSHeader, int ProjectId,
-                                      MemDataSet &CDSChars, TStoredStamp *Stamp)
+                                      MemDataSet &CDSChars, const TCharRowChanges *Changes,
+                                      TStoredStamp *Stamp)
 {
     // Pending edits are posted before the transaction: a post may reach the database itself.
     if (CDSHeader)
         PostIfEditing(*CDSHeader);
     PostIfEditing(CDSChars);
     DisableControlsGuard controls(CDSChars);
-    WalkAllRecords walk(CDSChars);
+    // A write of changes leaves the view as it is, unless records are marked below.
+    std::optional<WalkAllRecords> walk;
+    if (!Changes)
+        walk.emplace(CDSChars);
     // The records whose STATE or PROJECTID the save changes; the others are left alone.
     std::vector<MemDataSet::Bookmark> toMark;
     // Ids are the largest plus 1, so another client saving a new project at the same moment may
@@ -418,11 +425,15 @@ void TTevDataModule::WriteProjectRows(const QString *FileName, MemDataSet *CDSHe
                     throw;
                 }
             }
-            // A header that did not change leaves its row alone; the rows below must not.
-            session.run(LockProjectRowSql, {{"PROJECTID", ProjectId}});
-            session.run(DeleteProjectCharsSql, {{"PROJECTID", ProjectId}});
-            walk.start();
-            InsertProjectChars(session, ProjectId, CDSChars, toMark);
+            if (Changes) {
+                WriteCharChanges(session, ProjectId, CDSChars, *Changes, toMark);
+            } else {
+                // A header that did not change leaves its row alone; the rows below must not.
+                session.run(LockProjectRowSql, {{"PROJECTID", ProjectId}});
+                session.run(DeleteProjectCharsSql, {{"PROJECTID", ProjectId}});
+                walk->start();
+                InsertProjectChars(session, ProjectId, CDSChars, toMark);
+            }
             if (stamps)
                 written = ReadStoredStamp(session, ProjectId);
             work.commit();
@@ -435,6 +446,10 @@ void TTevDataModule::WriteProjectRows(const QString *FileName, MemDataSet *CDSHe
     if (written)
         *Stamp = *written;
     // Only what is stored is marked: after a failed save the records keep their state.
+    if (!walk && !toMark.empty()) {
+        walk.emplace(CDSChars);
+        walk->start();
+    }
     Field &state = CDSChars.fieldByName(QStringLiteral("STATE"));
     Field &projectId = CDSChars.fieldByName(QStringLiteral("PROJECTID"));
     for (const MemDataSet::Bookmark bookmark : toMark) {
@@ -457,12 +472,16 @@ int TTevDataModule::WriteProjectHeader(SqlSession &session, const QString &FileN
 }
 
 void TTevDataModule::InsertProjectChars(SqlSession &session, int ProjectId, MemDataSet &CDSChars,
-                                        std::vector<MemDataSet::Bookmark> &toMark)
+                                        std::vector<MemDataSet::Bookmark> &toMark,
+                                        const std::vector<MemDataSet::Bookmark> *records)
 {
     // The stored columns: every column of the table that the records have, and PROJECTID. The
-    // empty result gives the table's columns and types.
+    // empty result gives the table's columns and types (the rows of a whole write are deleted).
     TTevRowSet table(session, QStringLiteral("CHARACTERISTICS"), CharacteristicsKey, FSqlTrace);
-    table.open(SelectProjectChars, {{"PROJECTID", ProjectId}});
+    if (records)
+        table.open(SelectNoChars);
+    else
+        table.open(SelectProjectChars, {{"PROJECTID", ProjectId}});
     struct Column
     {
         const Field *source; // nullptr: PROJECTID
@@ -489,8 +508,7 @@ void TTevDataModule::InsertProjectChars(SqlSession &session, int ProjectId, MemD
     const QVariant projectIdValue(ProjectId);
     const Field &state = CDSChars.fieldByName(QStringLiteral("STATE"));
     const Field &projectId = CDSChars.fieldByName(QStringLiteral("PROJECTID"));
-    toMark.reserve(size_t(CDSChars.recordCount()));
-    for (; !CDSChars.eof(); CDSChars.next()) {
+    auto insertRecord = [&](MemDataSet::Bookmark record) {
         if (FSqlTrace)
             FSqlTrace(sql);
         for (size_t c = 0; c < columns.size(); ++c) {
@@ -505,8 +523,19 @@ void TTevDataModule::InsertProjectChars(SqlSession &session, int ProjectId, MemD
         const QVariant s = state.value();
         if (!s.isValid() || (s.toInt() & UnknownCharacteristicBit) != 0 || projectId.isNull() ||
             projectId.asInteger() == 0)
-            toMark.push_back(CDSChars.bookmark());
+            toMark.push_back(record);
+    };
+    if (records) {
+        // Read in place: the cursor stays where the user left it.
+        for (const MemDataSet::Bookmark record : *records) {
+            const ReadRecordScope read(CDSChars, record);
+            insertRecord(record);
+        }
+        return;
     }
+    toMark.reserve(size_t(CDSChars.recordCount()));
+    for (; !CDSChars.eof(); CDSChars.next())
+        insertRecord(CDSChars.bookmark());
 }
 
 void TTevDataModule::UpdateChar(int ProjectId, MemDataSet &CDSChars, TStoredStamp *Stamp)

@@ -1,65 +1,56 @@
 #include "core/project/dependencyfiles.h"
 
 #include "core/lib/paths.h"
+#include "platform/file/folderhandle.h"
 #include "platform/file/regularfile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace tev {
 
 namespace {
 
-// Copies are read and written in pieces of this size, so a large picture costs no more memory.
-constexpr qint64 CopyChunk = 1 << 20;
+const QString kOutside = QStringLiteral("it is a link to a file outside the sequence folder");
 
-// The rename of a finished copy is on disk only once its folder is: the target is often a
-// removable drive that is pulled right after the copy.
-void SyncFolder(const QString &Folder)
+// Whether the real path Path is RealRoot or lies below it.
+bool IsInOrBelow(const QString &Path, const QString &RealRoot)
 {
-    const int fd = ::open(QFile::encodeName(Folder).constData(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
+    return !Path.isEmpty() && !RealRoot.isEmpty() &&
+           (Path == RealRoot || Path.startsWith(AddBackSlash(RealRoot)));
 }
 
-// The path of the file an open descriptor reads, as the system names it; empty when unknown.
-QString PathOfDescriptor(int fd)
+// The name as written, made absolute and clean: what the file's real path is when no link lies
+// on its way.
+QString PathAsNamed(const QString &Name)
 {
-    char path[4096];
-    const QByteArray link = "/proc/self/fd/" + QByteArray::number(fd);
-    const ssize_t n = ::readlink(link.constData(), path, sizeof path);
-    if (n <= 0 || size_t(n) >= sizeof path)
-        return {};
-    return QFile::decodeName(QByteArray(path, n));
+    return QDir::cleanPath(QFileInfo(Name).absoluteFilePath());
 }
 
 // Opens Source as CopyFileSafely describes; the empty text when it is open, else the reason.
-QString OpenCopySource(QFile &Source, const QString &SourceName, const QString &Root)
+QString OpenCopySource(QFile &Source, const QString &SourceName, const QString &RealRoot)
 {
     const QFileInfo info(SourceName);
-    if (!info.isSymLink())
-        return OpenRegularFile(Source, SourceName, FinalLink::Refuse);
-    const QString outside = QStringLiteral("it is a link to a file outside the sequence folder");
-    const QString target = info.canonicalFilePath();
-    const QString root = QFileInfo(Root).canonicalFilePath();
-    if (target.isEmpty())
+    const QString named = PathAsNamed(SourceName);
+    const QString resolved = info.canonicalFilePath();
+    if (resolved.isEmpty() && info.isSymLink())
         return QStringLiteral("it is a link to a file that does not exist");
-    if (root.isEmpty() || !target.startsWith(AddBackSlash(root)))
-        return outside;
-    if (const QString reason = OpenRegularFile(Source, target, FinalLink::Refuse);
+    // Refused before anything is opened: a link may lead to a device.
+    if (!resolved.isEmpty() && resolved != named && !IsInOrBelow(resolved, RealRoot))
+        return kOutside;
+    // A last part that is a link is resolved once and its target opened, so that no link put
+    // there meanwhile is followed.
+    if (const QString reason =
+            OpenRegularFile(Source, info.isSymLink() ? resolved : SourceName, FinalLink::Refuse);
         !reason.isEmpty())
         return reason;
-    // A folder on the way may have been swapped for a link since the target was resolved.
-    if (PathOfDescriptor(Source.handle()) != target) {
+    // The file opened counts, not the one the name led to a moment before: a folder on the way
+    // may have been swapped for a link since.
+    const QString opened = PathOfDescriptor(Source.handle());
+    if (opened != named && !IsInOrBelow(opened, RealRoot)) {
         Source.close();
-        return outside;
+        return kOutside;
     }
     return {};
 }
@@ -110,35 +101,40 @@ bool IsSameFile(const QString &A, const QString &B)
     return !a.isEmpty() && a == QFileInfo(B).canonicalFilePath();
 }
 
+bool LiesBelowRoot(const QString &Path, const QString &Root)
+{
+    // A name not made yet counts by the nearest folder on its way that exists.
+    QString existing = PathAsNamed(Path);
+    QString rest;
+    while (!QFileInfo::exists(existing)) {
+        const qsizetype slash = existing.lastIndexOf(QLatin1Char('/'));
+        if (slash <= 0)
+            return false;
+        rest.prepend(existing.mid(slash));
+        existing.truncate(slash);
+    }
+    const QString real = QFileInfo(existing).canonicalFilePath() + rest;
+    return IsInOrBelow(real, QFileInfo(Root).canonicalFilePath());
+}
+
 QString CopyFileSafely(const QString &Source, const QString &Target, const QString &Root)
 {
+    const QString realRoot = QFileInfo(Root).canonicalFilePath();
     // Only a regular file: a FIFO would stall the copy and a device never end it.
     QFile source;
-    if (const QString reason = OpenCopySource(source, Source, Root); !reason.isEmpty())
+    if (const QString reason = OpenCopySource(source, Source, realRoot); !reason.isEmpty())
         return reason;
-    const QDateTime modified = source.fileTime(QFileDevice::FileModificationTime);
-    QSaveFile target(Target);
-    if (!target.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return target.errorString();
-    while (!source.atEnd()) {
-        const QByteArray chunk = source.read(CopyChunk);
-        if (chunk.isEmpty() && source.error() != QFileDevice::NoError)
-            return source.errorString();
-        for (qsizetype done = 0; done < chunk.size();) {
-            const qint64 n = target.write(chunk.constData() + done, chunk.size() - done);
-            if (n <= 0)
-                return target.errorString();
-            done += n;
-        }
-    }
-    if (modified.isValid())
-        target.setFileTime(modified, QFileDevice::FileModificationTime);
-    if (::fsync(target.handle()) != 0)
-        return QStringLiteral("the copy could not be flushed to disk");
-    if (!target.commit())
-        return target.errorString();
-    SyncFolder(QFileInfo(Target).absolutePath());
-    return {};
+    const QFileInfo target(Target);
+    FolderHandle folder(target.absolutePath());
+    if (!folder.OpenError().isEmpty())
+        return folder.OpenError();
+    // A folder named below the root must really lie there, whatever links are on its way; a
+    // folder named elsewhere (a sensor's drive) is the user's choice.
+    if (!Root.isEmpty() && IsInOrBelow(PathAsNamed(target.absolutePath()), PathAsNamed(Root)) &&
+        !IsInOrBelow(folder.RealPath(), realRoot))
+        return QStringLiteral("its folder is a link to a place outside the sequence folder");
+    return folder.ReplaceFile(target.fileName(), source,
+                              source.fileTime(QFileDevice::FileModificationTime));
 }
 
 bool IsShortFileName(const QString &Name)

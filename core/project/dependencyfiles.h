@@ -19,16 +19,25 @@ bool IsNameBelowRoot(const QString &RelativeName);
 QString FindFileInFolder(const QString &Folder, const QString &Name);
 // Whether both names lead to the same file (links followed).
 bool IsSameFile(const QString &A, const QString &B);
+// Whether Path, with every link on its way followed, is the real folder of Root or lies below
+// it. A path not made yet counts by the nearest folder on its way that exists.
+bool LiesBelowRoot(const QString &Path, const QString &Root);
 // Copies Source over Target: the data goes to a temporary file in the target's folder, which
 // takes the source's modification time, is flushed to disk and then renamed over the target,
 // so that a failed copy leaves an existing target as it was. Only a regular file is copied.
 // Returns the empty text on success, otherwise the reason.
 //
-// A Source that is a symbolic link is copied only when the file it leads to lies below Root,
-// the sequence root: a link in a sequence folder must not carry a file from elsewhere on the
-// machine onto a gauge. The file read is the one checked: a plain name is opened without
-// following a link put there meanwhile, and a link is resolved once, its target opened the same
-// way and the open file's own path compared with that target.
+// Root is the sequence root; links must not carry a file from elsewhere on the machine onto a
+// gauge, nor a copy out of the sequence folder:
+// - A Source reached through a symbolic link, as its last part or any folder on its way, is
+//   copied only when its real path lies below the real path of Root (links above the root, or
+//   the root itself being one, do not count). The file read is the one checked: a last part that
+//   is a link is resolved once and its target opened without following a link put there
+//   meanwhile, and the open file's own path is checked again.
+// - A Target whose folder is named below Root must really lie there: the folder is opened once,
+//   checked by its real path and written in by that handle, so no folder swapped for a link
+//   meanwhile moves the copy. A folder named elsewhere (a sensor's drive) is not checked.
+// - A link at Target is replaced by the copy itself, never written through.
 QString CopyFileSafely(const QString &Source, const QString &Target, const QString &Root);
 // The 8.3 rule of the gauges: a base of 1 to 8 and an extension of 0 to 3 characters, at most
 // one dot, no space and none of + , ; = [ ].

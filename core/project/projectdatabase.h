@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace tev {
 
@@ -23,6 +24,46 @@ using TStoredProjectReader =
 // of its stored rows as they stand now, which reads nothing from the database again.
 using TDependingProjectFunc =
     std::function<void(const QString &FileName, const TStoredProjectReader &Read)>;
+
+// The key of a stored characteristic row within its project.
+struct TCharRowKey
+{
+    int CharId = 0;
+    QString Label;
+    bool operator==(const TCharRowKey &) const = default;
+    bool operator<(const TCharRowKey &Other) const
+    {
+        return CharId != Other.CharId ? CharId < Other.CharId : Label < Other.Label;
+    }
+};
+
+// What a write of a project's changes stores of its characteristic rows: the stored rows it
+// removes first, then a new row for each record (bookmarks of the characteristic dataset).
+struct TCharRowChanges
+{
+    std::vector<TCharRowKey> Removed;
+    std::vector<quint64> Stored;
+};
+
+// A master reference of a project as stored (REFPROJECTS).
+struct TStoredReference
+{
+    int SubId = 0;
+    QString RefFileName;
+    QString RefProjectName;
+};
+
+// What the database held of a project at its last open or save, to be written back: the project
+// record then (none leaves the row), the rows written since (removed first; AllRows removes every
+// row of the project), the rows then, and the master references then (none leaves them).
+struct TStoredRestore
+{
+    MemDataSet *Header = nullptr;
+    std::vector<TCharRowKey> Removed;
+    bool AllRows = false;
+    MemDataSet *Chars = nullptr;
+    const std::vector<TStoredReference> *References = nullptr;
+};
 
 // What the project model needs of the database module (TTevDataModule). The model holds this
 // seam, not the module, so that it is built and tested without a database: the database module
@@ -46,6 +87,14 @@ public:
                              TStoredStamp *Stamp = nullptr) = 0;
     virtual void WriteProject(const QString &FileName, MemDataSet &CDSHeader, MemDataSet &CDSChars,
                               TTevDBUpdateMode UpdateMode, TStoredStamp *Stamp = nullptr) = 0;
+    // Writes the project row and, of the characteristic rows, only the changes given, in one
+    // transaction; the rows of the other records are as the last write of them left them.
+    virtual void WriteProjectChanges(const QString &FileName, MemDataSet &CDSHeader,
+                                     MemDataSet &CDSChars, const TCharRowChanges &Changes,
+                                     TStoredStamp *Stamp = nullptr) = 0;
+    // Writes back what the project held, in one transaction.
+    virtual void RestoreProject(const QString &FileName, const TStoredRestore &Restore,
+                                TStoredStamp *Stamp = nullptr) = 0;
     virtual int WriteProjectHeader(const QString &FileName, MemDataSet &CDSHeader,
                                    TStoredStamp *Stamp = nullptr) = 0;
     virtual void WriteProjectChars(int ProjectId, MemDataSet &CDSChars,
@@ -61,6 +110,8 @@ public:
     virtual void RemoveRefProject(int ProjectId, const QString &RefFileName) = 0;
     virtual bool ExistsReference(int ProjectId, const QString &RefFileName) = 0;
     virtual void GetRefProjects(int ProjectId, QStringList &List) = 0;
+    // The project's references as stored, in SUBID order.
+    virtual void GetReferences(int ProjectId, std::vector<TStoredReference> &List) = 0;
     virtual void GetDependingProjects(const QString &FileName, QStringList &List) = 0;
     // Carries the master into every depending project, in one transaction; Dependent (when
     // given) is called for each of them in turn, and a failure in it undoes the propagation.

@@ -6,6 +6,10 @@
 #include "platform/dataset/memdataset.h"
 
 #include <QLoggingCategory>
+#include <optional>
+#include <set>
+#include <unordered_set>
+#include <vector>
 
 namespace tev {
 
@@ -75,13 +79,26 @@ private:
     bool m_restored = false;
 };
 
-// What the database held of the project at its last open or save: the project record and every
-// characteristic, read from the database before this client's first write after it.
+// What the database held of the project at its last open or save, as far as this client's writes
+// replaced it since: the project record and the characteristics as they were before their first
+// write since, the keys of the characteristic rows written since, and the master references.
 struct TTevProject::StoredCopy
 {
     StoredCopy();
+    // The project record; empty until the row is first written.
     MemDataSet Header;
     MemDataSet Chars;
+    // The characteristic records (bookmarks) whose stored state Chars holds.
+    std::unordered_set<MemDataSet::Bookmark> Taken;
+    std::set<TCharRowKey> Written;
+    // The references, once one was added; whether one was added that they lack.
+    std::optional<std::vector<TStoredReference>> References;
+    bool ReferencesChanged = false;
+    // False when a write replaced rows whose stored state was not known: nothing is written back.
+    bool Complete = true;
+    // The whole project as another user saved it, read before this client overwrote it: every
+    // row is written back.
+    bool Whole = false;
 };
 
 } // namespace tev

@@ -113,6 +113,9 @@ TTevProject::TTevProject(QObject *AOwner, ProjectDatabase *AData)
     CreateProjectDataSet(*FCDSProject);
     FCDSProject->setAfterPost([this](MemDataSet &) { ProjectAfterPost(); });
     CreateCharDataSet(*FCDSChars);
+    // The automatic writes store what changed since they last wrote.
+    FCDSProject->setTrackChanges(true);
+    FCDSChars->setTrackChanges(true);
     FUpdating = false;
 }
 
@@ -155,10 +158,8 @@ void TTevProject::SetChangeState(quint32 Value)
 void TTevProject::ProjectAfterPost()
 {
     if (FAutoUpdate && FExistsInDatabase && !FUpdating && FData)
-        WriteStored(WriteKind::Automatic, [this](TStoredStamp *Stamp) {
-            FData->WriteProject(FRelativeFileName, *FCDSProject, *FCDSChars,
-                                TTevDBUpdateMode::dbumSaveAll, Stamp);
-        });
+        WriteStored(WriteKind::Automatic, WrittenPart::Everything,
+                    [this](TStoredStamp *Stamp) { WriteChanges(Stamp); });
 }
 
 QString TTevProject::Directory() const
@@ -242,8 +243,9 @@ void TTevProject::SetImageFileName(const QString &Value)
         return;
     EnsureEditState(*FCDSProject);
     ProjectField("IMAGE").setAsString(Value);
-    FCDSProject->post();
+    // The picture and its label are one edit, posted and written at once.
     SetHeaderValue(QStringLiteral("$COVERLABEL"), Value);
+    FCDSProject->post();
     SetChangeState(ChangeState() | ChangeStateBits::HeaderChange);
 }
 
@@ -276,8 +278,13 @@ QString TTevProject::SEQName() const
 
 void TTevProject::SetHeaderProperty(const QString &Name, const QString &Value)
 {
-    if (SetHeaderValue(Name, Value))
-        SetChangeState(ChangeState() | ChangeStateBits::HeaderChange);
+    if (!SetHeaderValue(Name, Value))
+        return;
+    SetChangeState(ChangeState() | ChangeStateBits::HeaderChange);
+    // A header already marked changed posts nothing above: the edit is posted, and so written,
+    // at once all the same.
+    if (!Empty())
+        PostIfEditing(*FCDSProject);
 }
 
 QString TTevProject::Depends() const

@@ -7,8 +7,8 @@
 //
 // The events are Qt signals: OnChange when the content changed as a whole (not while the update
 // flag is set), OnStateChanged whenever the stored change state changes, OnUnknownFile for a
-// work sequence without database row. A post of the project record writes the whole project to
-// the database (AutoUpdate) when it is there and the update flag is clear.
+// work sequence without database row. A post of the project record writes the project to the
+// database (AutoUpdate) when it is there and the update flag is clear.
 //
 // The life cycle (open, new, save, close, delete, master references, "Send to Sensor", recovery)
 // lives in tevproject_lifecycle.cpp and tevproject_references.cpp, the order and group
@@ -17,13 +17,19 @@
 // Changes that reach the database but not the file (moves, groups, pictures, the active flag,
 // added masters) set change bit 128, so that the file is known to be behind.
 //
+// A post of the project record writes the project row and only the characteristic rows that
+// changed since the last write (the datasets track their changed records): the database then
+// holds what a write of the whole project would. A write that overwrites another client's save,
+// and the first after RevertStored, write the whole project.
+//
 // Other clients may write the same project. Every write of the project checks that the stored
 // project is still the one this client last read or wrote (storedstamp.h); when it is not,
 // OnStaleWrite asks the owner whether to overwrite. Nobody asked (a script), the write fails
 // with StaleWriteError; the user keeps the other save, a save fails with a declined
 // StaleWriteError and the automatic writes store nothing until the next save or open. What the
-// database held at the last open or save is kept from the first write after it, so that the
-// user's "No" to saving can write it back (RevertStored); tevproject_stored.cpp.
+// database held at the last open or save is kept record by record as writes replace it, with
+// the master references once one is added, so that the user's "No" to saving can write it back
+// (RevertStored); tevproject_stored.cpp.
 //
 // File names that come from files or the database (dependency names, stored project and master
 // names) are resolved against the sequence root only; a name that would reach outside its folder
@@ -212,11 +218,12 @@ public:
     // The stored project as this client last read or wrote it.
     const TStoredStamp &StoredStamp() const { return FStoredStamp; }
     // Whether this client wrote the project to the database since it was last opened or saved
-    // (header edits, moves and the active flag are written at once).
+    // (header edits, moves, the active flag and added masters are written at once).
     bool WrittenSinceSaved() const;
-    // Writes back what the database held when the project was last opened or saved, when this
-    // client wrote the project since and no other client did after it: another user's later
-    // save is never overwritten. True when it wrote. The records in memory stay as they are.
+    // Writes back what the database held when the project was last opened or saved (the project
+    // row, the characteristic rows and the master references), when this client wrote the
+    // project since and no other client did after it: another user's later save is never
+    // overwritten. True when it wrote. The records in memory stay as they are.
     bool RevertStored();
 
     // Order and groups of the characteristics.
@@ -296,12 +303,29 @@ private:
 
     // Writes the user asked for (Save) and writes that follow edits at once.
     enum class WriteKind { Explicit, Automatic };
+    // What a write stores: the project row, every characteristic row, both, or the current
+    // characteristic's row.
+    enum class WrittenPart { Header, Chars, Everything, CurrentChar };
     // Runs one write of the project with the stale check (Write receives the stamp to check and
-    // update). Automatic writes keep what is stored first, and store nothing while the user keeps
-    // another user's save; false when nothing was written.
-    bool WriteStored(WriteKind Kind, const std::function<void(TStoredStamp *)> &Write);
+    // update); what it replaced of the last open or save is kept (NoteWritten). Automatic writes
+    // store nothing while the user keeps another user's save; false when nothing was written.
+    bool WriteStored(WriteKind Kind, WrittenPart What,
+                     const std::function<void(TStoredStamp *)> &Write);
     TStaleAnswer AskStale();
-    void KeepStoredCopy();
+    // The write of a post of the project record: the row and the changed characteristics.
+    void WriteChanges(TStoredStamp *Stamp);
+    TCharRowChanges TrackedRowChanges() const;
+    // After a write: the copy takes the stored state of what it replaced, and the datasets
+    // forget the changes it stored.
+    void NoteWritten(WrittenPart What);
+    StoredCopy &SavedCopy();
+    // Before an automatic write overwrites another user's save: the copy becomes their project
+    // as stored, which "No" to saving writes back.
+    void KeepOverwrittenProject();
+    // Before a master reference is added: the copy takes the references as stored.
+    void KeepStoredReferences(const QString &Added);
+    // The records in memory are as stored (after a read of the project).
+    void MarkInSync();
     // The project as stored now is the one of the last open or save.
     void MarkSaved();
     void ForgetStored();
@@ -369,6 +393,9 @@ private:
     std::optional<TStoredStamp> FSavedStamp;
     std::unique_ptr<StoredCopy> FSavedCopy;
     bool FStaleKept = false;
+    // The characteristic rows may differ from what this client last wrote (another user's save
+    // was overwritten, or the rows were written back): the next write writes them all.
+    bool FWriteWhole = false;
 };
 
 // The text of a file type (see filetype.h) and of change states (see changestate.h) are plain

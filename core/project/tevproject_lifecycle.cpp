@@ -139,7 +139,7 @@ void TTevProject::EnsureProjectId()
         return;
     // Writing the row teaches us its id: references and later writes need it.
     int id = 0;
-    WriteStored(WriteKind::Explicit, [&](TStoredStamp *Stamp) {
+    WriteStored(WriteKind::Explicit, WrittenPart::Header, [&](TStoredStamp *Stamp) {
         id = FData->WriteProjectHeader(FRelativeFileName, *FCDSProject, Stamp);
     });
     if (id <= 0)
@@ -205,7 +205,7 @@ void TTevProject::ImportUnknownFile(const QString &AFileName)
     // The rest writes the project itself; a post must not write it again.
     UpdateScope scope(*this);
     EnsureProjectId();
-    WriteStored(WriteKind::Explicit, [this](TStoredStamp *Stamp) {
+    WriteStored(WriteKind::Explicit, WrittenPart::Everything, [this](TStoredStamp *Stamp) {
         FData->WriteProject(FRelativeFileName, *FCDSProject, *FCDSChars,
                             TTevDBUpdateMode::dbumSaveAll, Stamp);
     });
@@ -240,6 +240,7 @@ bool TTevProject::LoadStoredProject(const QString &AFileName, const TStoredProje
     FExistsInDatabase = true;
     SetGenerator(kTevora);
     RenumberCharsImpl(false);
+    MarkInSync();
     MarkSaved();
     return true;
 }
@@ -259,6 +260,12 @@ bool TTevProject::New(const QString &AFileName, const QString &AProjectName, TTe
                                    "\".mseq\".")
                         .arg(AFileName));
     CheckInsideRoot(relative, "new sequence file");
+    // Its files would be written wherever a folder link on the way leads.
+    if (!FRootDir.isEmpty() && !LiesBelowRoot(FolderOf(relative), FRootDir))
+        throw Error(
+            QStringLiteral("The folder of the new sequence file \"%1\" is a link to a place "
+                           "outside the sequence folder \"%2\"; it is refused.")
+                .arg(AFileName, FRootDir));
     QString masterRelative;
     if (!AMasterFileName.isEmpty()) {
         masterRelative = MakeRelativeFileName(AMasterFileName);
@@ -372,7 +379,7 @@ void TTevProject::Save()
     PrepareSavedHeader();
     if (FData) {
         EnsureProjectId();
-        WriteStored(WriteKind::Explicit, [this](TStoredStamp *Stamp) {
+        WriteStored(WriteKind::Explicit, WrittenPart::Everything, [this](TStoredStamp *Stamp) {
             FData->WriteProject(FRelativeFileName, *FCDSProject, *FCDSChars,
                                 TTevDBUpdateMode::dbumSaveAll, Stamp);
         });
@@ -391,7 +398,7 @@ void TTevProject::SaveHeader()
     PrepareSavedHeader();
     if (FData) {
         int id = 0;
-        WriteStored(WriteKind::Explicit, [&](TStoredStamp *Stamp) {
+        WriteStored(WriteKind::Explicit, WrittenPart::Header, [&](TStoredStamp *Stamp) {
             id = FData->WriteProjectHeader(FRelativeFileName, *FCDSProject, Stamp);
         });
         if (ProjectId() <= 0 && id > 0) {

@@ -196,7 +196,7 @@ void TTevProject::RenumberCharsImpl(bool AlwaysWrite)
         ds.post();
     }
     if ((AlwaysWrite || changed) && FExistsInDatabase && FData && ProjectId() > 0)
-        WriteStored(WriteKind::Automatic,
+        WriteStored(WriteKind::Automatic, WrittenPart::Chars,
                     [&](TStoredStamp *Stamp) { FData->WriteProjectChars(ProjectId(), ds, Stamp); });
     frame.Restore();
 }
@@ -240,7 +240,7 @@ void TTevProject::MoveCharacteristic(bool Up)
             ds.post();
         }
         if (FExistsInDatabase && FData && ProjectId() > 0)
-            WriteStored(WriteKind::Automatic, [&](TStoredStamp *Stamp) {
+            WriteStored(WriteKind::Automatic, WrittenPart::Everything, [&](TStoredStamp *Stamp) {
                 FData->WriteProject(FRelativeFileName, *FCDSProject, ds,
                                     TTevDBUpdateMode::dbumSaveAll, Stamp);
             });
@@ -409,7 +409,7 @@ void TTevProject::ExchangeFeatures(const QString &AGroupName, const QString &AFe
             ds.post();
         }
         if (FExistsInDatabase && FData && ProjectId() > 0)
-            WriteStored(WriteKind::Automatic, [&](TStoredStamp *Stamp) {
+            WriteStored(WriteKind::Automatic, WrittenPart::Chars, [&](TStoredStamp *Stamp) {
                 FData->WriteProjectChars(ProjectId(), ds, Stamp);
             });
         MarkDatabaseOnlyChange();
@@ -486,7 +486,7 @@ quint32 TTevProject::ChangeGroupImage(const QString &AGroupName, const QString &
         ds.post();
     }
     if (FExistsInDatabase && FData && ProjectId() > 0)
-        WriteStored(WriteKind::Automatic,
+        WriteStored(WriteKind::Automatic, WrittenPart::Chars,
                     [&](TStoredStamp *Stamp) { FData->WriteProjectChars(ProjectId(), ds, Stamp); });
     MarkDatabaseOnlyChange();
     frame.Restore();
@@ -503,7 +503,7 @@ void TTevProject::ToggleSelectedChar()
         Field &active = ds.fieldByName(QStringLiteral("ACTIVE"));
         active.setAsInteger(std::abs(active.asInteger() - 1));
         if (FData && ProjectId() > 0)
-            WriteStored(WriteKind::Automatic,
+            WriteStored(WriteKind::Automatic, WrittenPart::CurrentChar,
                         [&](TStoredStamp *Stamp) { FData->UpdateChar(ProjectId(), ds, Stamp); });
         PostIfEditing(ds);
     } catch (...) {

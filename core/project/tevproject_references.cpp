@@ -41,8 +41,10 @@ bool TTevProject::MergeMasterProject(const QString &Relative)
     parsed.SetText(masterHeader);
     const QString refProjectName = parsed.Values(QStringLiteral("$PROJECTNAME"));
     ReadRoutine(Relative, refProjectName, lines, false);
-    if (FData && ProjectId() > 0)
+    if (FData && ProjectId() > 0) {
+        KeepStoredReferences(Relative);
         FData->AddRefProject(ProjectId(), Relative, refProjectName);
+    }
     MarkDatabaseOnlyChange();
     DoChange();
     UpdateDepends();

@@ -1,13 +1,46 @@
 // The open project against what the database stores: the stale check of every write, the
-// question it asks, and the copy of what was stored at the last open or save that the user's
-// "No" to saving writes back.
+// question it asks, the writes of only what changed, and the copy of what was stored at the last
+// open or save that the user's "No" to saving writes back.
 
+#include "core/lib/fieldroutines.h"
 #include "core/project/projectdatasets.h"
 #include "core/project/projectscopes.h"
+#include "platform/dataset/deferredtext.h"
 
 #include <QMetaMethod>
+#include <algorithm>
 
 namespace tev {
+
+namespace {
+
+// A record appended to Target with the values a tracked record had (same fields, same order).
+void AppendValues(MemDataSet &Target, const std::vector<QVariant> &Values)
+{
+    Target.append();
+    for (int i = 0; i < int(Values.size()) && i < Target.fieldCount(); ++i) {
+        if (IsDeferredText(Values[size_t(i)]))
+            Target.setCurrentDeferred(i, Values[size_t(i)].value<DeferredText>());
+        else
+            Target.setCurrentValue(i, Values[size_t(i)]);
+    }
+    Target.post();
+}
+
+TCharRowKey KeyOfValues(const MemDataSet &Chars, const std::vector<QVariant> &Values)
+{
+    return {Values[size_t(Chars.fieldIndex(QStringLiteral("CHARID")))].toInt(),
+            Values[size_t(Chars.fieldIndex(QStringLiteral("LABEL")))].toString()};
+}
+
+TCharRowKey KeyOfRecord(MemDataSet &Chars, MemDataSet::Bookmark Record)
+{
+    const ReadRecordScope read(Chars, Record);
+    return {Chars.fieldByName(QStringLiteral("CHARID")).asInteger(),
+            Chars.fieldByName(QStringLiteral("LABEL")).asString()};
+}
+
+} // namespace
 
 TTevProject::StoredCopy::StoredCopy()
 {
@@ -17,7 +50,8 @@ TTevProject::StoredCopy::StoredCopy()
 
 bool TTevProject::WrittenSinceSaved() const
 {
-    return FSavedStamp && !(FStoredStamp == *FSavedStamp);
+    return FSavedStamp &&
+           (!(FStoredStamp == *FSavedStamp) || (FSavedCopy && FSavedCopy->ReferencesChanged));
 }
 
 TStaleAnswer TTevProject::AskStale()
@@ -28,17 +62,16 @@ TStaleAnswer TTevProject::AskStale()
     return answer;
 }
 
-bool TTevProject::WriteStored(WriteKind Kind, const std::function<void(TStoredStamp *)> &Write)
+bool TTevProject::WriteStored(WriteKind Kind, WrittenPart What,
+                              const std::function<void(TStoredStamp *)> &Write)
 {
-    if (Kind == WriteKind::Automatic) {
-        // The user kept another user's save: writing would only be refused again.
-        if (FStaleKept)
-            return false;
-        KeepStoredCopy();
-    }
+    // The user kept another user's save: writing would only be refused again.
+    if (Kind == WriteKind::Automatic && FStaleKept)
+        return false;
     try {
         Write(&FStoredStamp);
         FStaleKept = false;
+        NoteWritten(What);
         return true;
     } catch (const StaleWriteError &) {
         switch (AskStale()) {
@@ -60,22 +93,136 @@ bool TTevProject::WriteStored(WriteKind Kind, const std::function<void(TStoredSt
             throw;
         }
     }
-    // The user chose to overwrite what the other user stored.
+    // The user chose to overwrite what the other user stored: all of it.
+    if (Kind == WriteKind::Automatic)
+        KeepOverwrittenProject();
     FStoredStamp = TStoredStamp();
+    FWriteWhole = true;
     Write(&FStoredStamp);
     FStaleKept = false;
+    NoteWritten(What);
     return true;
 }
 
-void TTevProject::KeepStoredCopy()
+void TTevProject::WriteChanges(TStoredStamp *Stamp)
 {
-    if (!FData || FSavedCopy || !FSavedStamp || WrittenSinceSaved())
+    MemDataSet &chars = *FCDSChars;
+    PostIfEditing(chars);
+    if (FWriteWhole || !chars.changesKnown())
+        FData->WriteProject(FRelativeFileName, *FCDSProject, chars, TTevDBUpdateMode::dbumSaveAll,
+                            Stamp);
+    else
+        FData->WriteProjectChanges(FRelativeFileName, *FCDSProject, chars, TrackedRowChanges(),
+                                   Stamp);
+}
+
+TCharRowChanges TTevProject::TrackedRowChanges() const
+{
+    const MemDataSet &chars = *FCDSChars;
+    TCharRowChanges changes;
+    for (const MemDataSet::TrackedChange &change : chars.trackedChanges()) {
+        if (!change.inserted)
+            changes.Removed.push_back(KeyOfValues(chars, chars.valuesBeforeChange(change.id)));
+        if (!change.deleted)
+            changes.Stored.push_back(change.id);
+    }
+    return changes;
+}
+
+void TTevProject::NoteWritten(WrittenPart What)
+{
+    MemDataSet &chars = *FCDSChars;
+    MemDataSet &header = *FCDSProject;
+    const bool headerWritten = What == WrittenPart::Header || What == WrittenPart::Everything;
+    const bool charsWritten = What == WrittenPart::Chars || What == WrittenPart::Everything;
+    const bool anyCharWritten = charsWritten || What == WrittenPart::CurrentChar;
+    std::vector<MemDataSet::TrackedChange> written;
+    if (charsWritten) {
+        written = chars.trackedChanges();
+        FWriteWhole = false;
+    } else if (What == WrittenPart::CurrentChar) {
+        // Written through its own row (UpdateChar, found by CHARID): unless its key changed
+        // since the last write, the row now holds the record.
+        const std::optional<DataSet::RecordKey> current = chars.currentKey();
+        for (const MemDataSet::TrackedChange &change : chars.trackedChanges())
+            if (current && change.id == *current && !change.inserted &&
+                KeyOfValues(chars, chars.valuesBeforeChange(change.id)) ==
+                    KeyOfRecord(chars, change.id))
+                written.push_back(change);
+    }
+    if (FSavedStamp && !(FSavedCopy && FSavedCopy->Whole)) {
+        StoredCopy &copy = SavedCopy();
+        if (headerWritten && copy.Header.isEmpty()) {
+            for (const MemDataSet::TrackedChange &change : header.trackedChanges())
+                if (!change.inserted)
+                    AppendValues(copy.Header, header.valuesBeforeChange(change.id));
+        }
+        if ((anyCharWritten && !chars.changesKnown()) ||
+            (headerWritten && !header.changesKnown())) {
+            qCWarning(lcProject) << "The stored state of" << FRelativeFileName
+                                 << "before this write is not known; it cannot be written back.";
+            copy.Complete = false;
+        }
+        for (const MemDataSet::TrackedChange &change : written) {
+            // New records had no row; a record taken before keeps its older stored state.
+            if (!change.inserted && copy.Taken.insert(change.id).second)
+                AppendValues(copy.Chars, chars.valuesBeforeChange(change.id));
+            if (!change.deleted)
+                copy.Written.insert(KeyOfRecord(chars, change.id));
+        }
+    }
+    if (headerWritten)
+        header.clearTrackedChanges();
+    if (charsWritten)
+        chars.clearTrackedChanges();
+    for (const MemDataSet::TrackedChange &change : written)
+        chars.forgetTrackedChange(change.id);
+}
+
+TTevProject::StoredCopy &TTevProject::SavedCopy()
+{
+    if (!FSavedCopy)
+        FSavedCopy = std::make_unique<StoredCopy>();
+    return *FSavedCopy;
+}
+
+void TTevProject::KeepOverwrittenProject()
+{
+    if (!FData || !FSavedStamp)
         return;
-    // Read before the first write since the last open or save: what the database holds now.
     auto copy = std::make_unique<StoredCopy>();
     TStoredStamp read;
-    if (FData->ReadProject(FRelativeFileName, copy->Header, copy->Chars, &read))
-        FSavedCopy = std::move(copy);
+    if (!FData->ReadProject(FRelativeFileName, copy->Header, copy->Chars, &read))
+        return;
+    std::vector<TStoredReference> references;
+    FData->GetReferences(ProjectId(), references);
+    copy->References = std::move(references);
+    copy->Whole = true;
+    FSavedCopy = std::move(copy);
+}
+
+void TTevProject::KeepStoredReferences(const QString &Added)
+{
+    if (!FData || !FSavedStamp)
+        return;
+    StoredCopy &copy = SavedCopy();
+    if (!copy.References) {
+        std::vector<TStoredReference> references;
+        FData->GetReferences(ProjectId(), references);
+        copy.References = std::move(references);
+    }
+    const auto stored =
+        std::find_if(copy.References->begin(), copy.References->end(),
+                     [&Added](const TStoredReference &ref) { return ref.RefFileName == Added; });
+    if (stored == copy.References->end())
+        copy.ReferencesChanged = true;
+}
+
+void TTevProject::MarkInSync()
+{
+    FCDSProject->clearTrackedChanges();
+    FCDSChars->clearTrackedChanges();
+    FWriteWhole = false;
 }
 
 void TTevProject::MarkSaved()
@@ -91,16 +238,31 @@ void TTevProject::ForgetStored()
     FSavedStamp.reset();
     FSavedCopy.reset();
     FStaleKept = false;
+    FWriteWhole = false;
 }
 
 bool TTevProject::RevertStored()
 {
     if (!FData || !WrittenSinceSaved() || !FSavedCopy)
         return false;
-    const std::unique_ptr<StoredCopy> copy = std::move(FSavedCopy);
+    StoredCopy &copy = *FSavedCopy;
+    if (!copy.Complete)
+        return false;
+    TStoredRestore restore;
+    if (!copy.Header.isEmpty())
+        restore.Header = &copy.Header;
+    // The rows written since go, and so do any at the places of the rows that come back.
+    std::set<TCharRowKey> removed = copy.Written;
+    if (!copy.Whole)
+        for (const DataSet::RecordKey record : copy.Chars.recordKeys())
+            removed.insert(KeyOfRecord(copy.Chars, record));
+    restore.Removed.assign(removed.begin(), removed.end());
+    restore.AllRows = copy.Whole;
+    restore.Chars = &copy.Chars;
+    if (copy.References)
+        restore.References = &*copy.References;
     try {
-        FData->WriteProject(FRelativeFileName, copy->Header, copy->Chars,
-                            TTevDBUpdateMode::dbumSaveAll, &FStoredStamp);
+        FData->RestoreProject(FRelativeFileName, restore, &FStoredStamp);
     } catch (const StaleWriteError &) {
         // Another user saved after this client's last write: their save stays as it is.
         qCInfo(lcProject) << "Not written back:" << FRelativeFileName
@@ -108,6 +270,9 @@ bool TTevProject::RevertStored()
         return false;
     }
     FSavedStamp = FStoredStamp;
+    copy.ReferencesChanged = false;
+    // The rows hold the last open or save again, not this client's last write.
+    FWriteWhole = true;
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/dataset/deferredtext.h"
 #include "platform/dataset/filterexpression.h"
+#include "platform/dataset/memdatasetrecord.h"
 #include "platform/dataset/recordvalues.h"
 #include "platform/error.h"
 
@@ -9,15 +10,6 @@
 #include <cmath>
 
 namespace tev {
-
-struct MemDataSet::Record
-{
-    Bookmark id = 0;
-    RecordValues values;
-    // The values before the first logged change; set only while the change log records.
-    std::optional<RecordValues> original;
-    bool loggedInsert = false;
-};
 
 namespace {
 
@@ -200,6 +192,7 @@ void MemDataSet::close()
     m_records.clear();
     m_hashIndexes.clear();
     m_deletedLog.clear();
+    trackAll();
     m_layout->texts().clear();
     m_visibleCount = 0;
     m_buffer.clear();
@@ -427,9 +420,11 @@ void MemDataSet::post()
         r = owned.get();
         m_records.emplace(r->id, std::move(owned));
         placed = insertRecord(r);
+        trackInsert(r->id);
     } else {
         if (m_logChanges && !r->original && !r->loggedInsert)
             r->original = r->values;
+        trackEdit(*r);
         if (changesKeys()) {
             removeRecord(r);
             writeBuffer(*r);
@@ -515,6 +510,7 @@ void MemDataSet::deleteRecord()
     else if (auto p = lastVisibleBefore(m_cursor); p != m_order->end())
         neighbour = *p;
     removeRecord(r);
+    trackDelete(*r);
     auto node = m_records.extract(r->id);
     if (m_logChanges && !r->loggedInsert) {
         if (r->original) {
@@ -537,6 +533,7 @@ void MemDataSet::emptyDataSet()
     for (auto &[fields, index] : m_hashIndexes)
         index->map.clear();
     m_deletedLog.clear();
+    trackAll();
     m_layout->texts().clear();
     m_visibleCount = 0;
     m_bof = m_eof = true;
@@ -848,6 +845,7 @@ void MemDataSet::cancelUpdates()
             inserted.push_back(id);
         } else if (record->original) {
             removeRecord(record.get());
+            trackEdit(*record);
             record->values = std::move(*record->original);
             record->original.reset();
             insertRecord(record.get());
@@ -858,12 +856,14 @@ void MemDataSet::cancelUpdates()
         if (r == cur)
             cur = nullptr;
         removeRecord(r);
+        trackDelete(*r);
         m_records.erase(id);
     }
     for (auto &record : m_deletedLog) {
         Record *r = record.get();
         m_records.emplace(r->id, std::move(record));
         insertRecord(r);
+        trackUndelete(r->id);
     }
     m_deletedLog.clear();
     auto it = cur ? m_order->find(cur) : m_order->end();

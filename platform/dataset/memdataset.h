@@ -131,6 +131,27 @@ public:
     void mergeChangeLog();
     void cancelUpdates();
 
+    // Tracked changes, for a store that writes only what changed since it last wrote; apart
+    // from the change log (off after creation). While on, every record posted, deleted or put
+    // back by cancelUpdates since the last clearTrackedChanges() is listed once, with the values
+    // it had before its first change since. Switching it on, emptying and closing make every
+    // record count as changed (changesKnown() false) until the next clear.
+    struct TrackedChange
+    {
+        Bookmark id;
+        bool inserted; // new since the clear: it had no values before
+        bool deleted;  // gone since the clear
+    };
+    void setTrackChanges(bool on);
+    bool changesKnown() const { return m_tracking && !m_trackedAll; }
+    std::vector<TrackedChange> trackedChanges() const;
+    // The values (as stored: deferred text stays deferred) that a listed record had before its
+    // first change since the clear; empty for a record new since, or one not listed.
+    std::vector<QVariant> valuesBeforeChange(Bookmark id) const;
+    // Takes one record off the list: its change was stored on its own.
+    void forgetTrackedChange(Bookmark id);
+    void clearTrackedChanges();
+
     // Events.
     void setAfterPost(Handler handler) { m_afterPost = std::move(handler); }
     void setAfterOpen(Handler handler) { m_afterOpen = std::move(handler); }
@@ -204,6 +225,13 @@ private:
     // Stores the values given while editing in the record.
     void writeBuffer(Record &record) const;
     void notify(Notification notification);
+    // The tracked changes' bookkeeping (memdataset_tracking.cpp).
+    struct TrackedRecord;
+    void trackInsert(Bookmark id);
+    void trackEdit(const Record &record);
+    void trackDelete(const Record &record);
+    void trackUndelete(Bookmark id);
+    void trackAll();
 
     std::vector<std::unique_ptr<MemField>> m_fields;
     QHash<QString, int> m_fieldIndex; // upper-case name -> position
@@ -241,6 +269,10 @@ private:
 
     bool m_logChanges = false;
     std::vector<std::unique_ptr<Record>> m_deletedLog;
+
+    bool m_tracking = false;
+    bool m_trackedAll = false;
+    std::unordered_map<Bookmark, std::unique_ptr<TrackedRecord>> m_tracked;
 
     int m_disableCount = 0;
     // What was held back while controls were disabled.

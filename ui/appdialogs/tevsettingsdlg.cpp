@@ -119,6 +119,13 @@ void TTevSettingsDlg::ShowConnectionParams(const TStringList &Params)
         index = ComboDBDriver->count() - 1;
     }
     ComboDBDriver->setCurrentIndex(driver.isEmpty() ? -1 : index);
+    // The type is the connection's own, whatever the settings last recorded: only a Firebird
+    // file without a server is opened by the program's embedded engine.
+    const bool embedded =
+        (driver.isEmpty() || driver.compare(QLatin1String("FB"), Qt::CaseInsensitive) == 0) &&
+        Params.Values(kServer).isEmpty();
+    ComboDBType->setCurrentIndex(
+        int(embedded ? TTevDBType::dbtEmbedded : TTevDBType::dbtClientServer));
     EditDBServer->setText(Params.Values(kServer));
     EditDBDatabase->setText(Params.Values(kDatabase));
     EditDBDatabase->setToolTip(EditDBDatabase->text());

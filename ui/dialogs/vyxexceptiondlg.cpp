@@ -9,20 +9,27 @@
 #include "ui/kit/mainform.h"
 #include "ui/kit/modalrunner.h"
 #include "ui/kit/speedbutton.h"
+#include "ui/kit/wraplabel.h"
 
 #include <QLabel>
+#include <QScrollArea>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace tev {
 
 namespace {
+constexpr int kClientWidth = 418;
+constexpr int kMinClientHeight = 120;
 constexpr int kPanelHeight = 40;
-}
+constexpr int kTextMargin = 10;
+} // namespace
 
 TVYXExceptionDlg::TVYXExceptionDlg(QWidget *owner)
     : KelForm(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
-    , m_msgLabel(new QLabel(QStringLiteral("Error:"), this))
+    , m_msgScroll(new QScrollArea(this))
+    , m_msgLabel(new WrapLabel(QStringLiteral("Error:"), this))
     , m_panel(new ButtonPanel(this))
 {
     const QFont font = dialogFont(FontFace::Tahoma, 13);
@@ -33,7 +40,16 @@ TVYXExceptionDlg::TVYXExceptionDlg(QWidget *owner)
     m_msgLabel->setTextFormat(Qt::PlainText);
     m_msgLabel->setWordWrap(true);
     m_msgLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_msgLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    // The message scrolls only when it is taller than the box may grow.
+    m_msgScroll->setObjectName(QStringLiteral("MsgScroll"));
+    m_msgScroll->setFrameShape(QFrame::NoFrame);
+    m_msgScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_msgScroll->setWidgetResizable(true);
+    // The box's size decides the area's, not the scroll bars' minimum.
+    m_msgScroll->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    m_msgScroll->setBackgroundRole(QPalette::Base);
+    m_msgScroll->viewport()->setBackgroundRole(QPalette::Base);
+    m_msgScroll->setWidget(m_msgLabel);
     m_panel->setObjectName(QStringLiteral("Panel"));
     m_panel->setFixedHeight(kPanelHeight);
     m_panel->setColor(colorFromValue(kColorButtonPanel));
@@ -54,11 +70,22 @@ TVYXExceptionDlg::TVYXExceptionDlg(QWidget *owner)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     auto *labelArea = new QVBoxLayout;
-    labelArea->setContentsMargins(10, 10, 10, 10);
-    labelArea->addWidget(m_msgLabel);
+    labelArea->setContentsMargins(kTextMargin, kTextMargin, kTextMargin, kTextMargin);
+    labelArea->addWidget(m_msgScroll);
     layout->addLayout(labelArea, 1);
     layout->addWidget(m_panel);
-    resize(418, 120);
+    resize(kClientWidth, kMinClientHeight);
+}
+
+void TVYXExceptionDlg::setMessage(const QString &text)
+{
+    m_msgLabel->setText(text);
+    // The box grows with its message, so that every line shows, up to the height that keeps it
+    // on a laptop's screen.
+    const int textHeight = m_msgLabel->heightForWidth(kClientWidth - 2 * kTextMargin);
+    const int clientHeight =
+        std::min(textHeight, int(TKelMsgDlg::kMaxTextHeight)) + 2 * kTextMargin + kPanelHeight;
+    resize(kClientWidth, std::max(clientHeight, kMinClientHeight));
 }
 
 void TVYXExceptionDlg::setException(CrashException *exception)
@@ -109,7 +136,7 @@ bool ShowExceptionDialog(CrashException &exception)
 {
     installCrashReportFrontEnd();
     TVYXExceptionDlg dialog(mainForm());
-    dialog.msgLabel()->setText(exception.ExceptMessage());
+    dialog.setMessage(exception.ExceptMessage());
     dialog.setException(&exception);
     dialog.setWindowTitle(QStringLiteral("Error"));
     dialog.okBtn()->setText(QStringLiteral("OK"));

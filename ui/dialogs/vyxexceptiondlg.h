@@ -3,6 +3,7 @@
 #include "ui/kit/kelform.h"
 
 class QLabel;
+class QScrollArea;
 
 namespace tev {
 
@@ -24,8 +25,12 @@ public:
 
     // The exception whose report the buttons show and send; not owned, it outlives the dialog.
     void setException(CrashException *exception);
+    // Shows the message and makes the box as tall as the message needs (within a laptop's
+    // screen; a longer message scrolls).
+    void setMessage(const QString &text);
 
     QLabel *msgLabel() const { return m_msgLabel; }
+    QScrollArea *msgScroll() const { return m_msgScroll; }
     ButtonPanel *panel() const { return m_panel; }
     SpeedButton *okBtn() const { return m_okBtn; }
     SpeedButton *sendBtn() const { return m_sendBtn; }
@@ -37,6 +42,7 @@ public Q_SLOTS:
     void SendBtnClick();
 
 private:
+    QScrollArea *m_msgScroll;
     QLabel *m_msgLabel;
     ButtonPanel *m_panel;
     SpeedButton *m_okBtn;

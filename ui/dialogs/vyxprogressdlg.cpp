@@ -117,9 +117,10 @@ void TVYXProgressDlg::UpdateLayout()
         recentNormal = bar->barStyle() == ProgressBar::Normal;
         recentMarquee = bar->barStyle() == ProgressBar::Marquee;
     }
-    m_pnlBottom->setVisible(recentNormal);
+    const bool offerCancel = recentNormal && m_cancelable;
+    m_pnlBottom->setVisible(offerCancel);
     int clientHeight = largestBottom + 5;
-    if (recentNormal)
+    if (offerCancel)
         clientHeight += kPanelHeight;
     setFixedSize(kClientWidth, clientHeight);
     m_pnlBottom->setGeometry(0, clientHeight - kPanelHeight, kClientWidth, kPanelHeight);
@@ -236,6 +237,12 @@ void TVYXProgressDlg::CancelProgress()
     hide();
 }
 
+void TVYXProgressDlg::SetCancelable(bool on)
+{
+    m_cancelable = on;
+    UpdateLayout();
+}
+
 void TVYXProgressDlg::CancelBtnClick()
 {
     CancelProgress();
@@ -243,7 +250,7 @@ void TVYXProgressDlg::CancelBtnClick()
 
 void TVYXProgressDlg::FormKeyDown(QKeyEvent &event)
 {
-    if (classifyKey(event) == DialogKey::Cancel)
+    if (m_cancelable && classifyKey(event) == DialogKey::Cancel)
         CancelProgress();
 }
 
@@ -254,12 +261,13 @@ void TVYXProgressDlg::MarqueeTimerTimer()
             bar->stepIt();
 }
 
-int ShowProgress(int min, int max, int step, const QString &caption)
+int ShowProgress(int min, int max, int step, const QString &caption, bool cancelable)
 {
     QPointer<TVYXProgressDlg> &dialog = globalDialog();
     std::unique_ptr<TVYXProgressDlg> created;
     if (!dialog) {
         created.reset(new TVYXProgressDlg(mainForm()));
+        created->SetCancelable(cancelable);
         dialog = created.get();
     }
     const int index = dialog->Init(min, max, step, caption);

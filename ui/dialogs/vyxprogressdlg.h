@@ -44,6 +44,10 @@ public:
     void FinishRecentProgress();
     void FinishAll() {} // nothing to do: the bars go with the window
     void CancelProgress();
+    // Whether the window offers Cancel: its button under a normal bar, and the Cancel key. An
+    // operation that cannot stop half-way shows none, and the key does nothing.
+    bool Cancelable() const { return m_cancelable; }
+    void SetCancelable(bool on);
 
     int BarCount() const { return int(m_bars.size()); }
     bool cancelled() const { return m_cancelled; }
@@ -72,12 +76,14 @@ private:
     QTimer *m_marqueeTimer;
     QList<QPointer<ProgressBar>> m_bars;
     bool m_cancelled = false;
+    bool m_cancelable = true;
 };
 
 // The global progress window: ShowProgress creates it on first use (owned by the main form) and
-// adds a bar, returning its index; StepProgress is the progress callback of long operations and
-// yields whether to go on (false without a window); HideProgress frees the window.
-int ShowProgress(int min, int max, int step, const QString &caption);
+// adds a bar, returning its index; a window created without cancelable never offers Cancel.
+// StepProgress is the progress callback of long operations and yields whether to go on (false
+// without a window); HideProgress frees the window.
+int ShowProgress(int min, int max, int step, const QString &caption, bool cancelable = true);
 bool StepProgress(const QString &caption, int barIndex);
 void HideProgress();
 TVYXProgressDlg *progressDialog();

@@ -2,6 +2,9 @@
 
 #include "ui/models/datasetmodel.h"
 
+#include <QPainter>
+#include <QStyle>
+
 namespace tev {
 
 TDBText::TDBText(QWidget *parent)
@@ -40,6 +43,24 @@ void TDBText::Refresh()
             text = m_source->data(m_source->index(row, column)).toString();
     }
     setText(text);
+}
+
+QString TDBText::DisplayText() const
+{
+    return fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width());
+}
+
+void TDBText::paintEvent(QPaintEvent *event)
+{
+    const QString shown = DisplayText();
+    if (shown == text()) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    style()->drawItemText(&painter, contentsRect(),
+                          QStyle::visualAlignment(layoutDirection(), alignment()), palette(),
+                          isEnabled(), shown, foregroundRole());
 }
 
 } // namespace tev

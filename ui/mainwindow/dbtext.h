@@ -8,7 +8,8 @@ namespace tev {
 class DataSetModel;
 
 // A data-aware text: shows the display text of one field of the data source's current record,
-// and nothing when there is no record or no such field.
+// and nothing when there is no record or no such field. A text wider than the label ends in an
+// ellipsis, so that a cut is seen as one.
 class TDBText : public QLabel
 {
     Q_OBJECT
@@ -22,6 +23,11 @@ public:
 
     // Reads the text again from the data source.
     void Refresh();
+    // The text as it is drawn: cut with an ellipsis when the label is narrower.
+    QString DisplayText() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     QPointer<DataSetModel> m_source;

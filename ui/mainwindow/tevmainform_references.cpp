@@ -14,7 +14,6 @@
 #include "ui/controls/dbgrid/vyxdbgrid.h"
 #include "ui/dialogs/kelmsgdlg.h"
 #include "ui/dialogs/vyxprogressdlg.h"
-#include "ui/kit/speedbutton.h"
 #include "ui/mainwindow/userinputblocker.h"
 #include "ui/models/datasetmodel.h"
 #include "ui/pickers/pickers.h"
@@ -60,15 +59,13 @@ private:
     TTevProject &m_project;
 };
 
-// The progress window of one operation, without a Cancel button; freed in every case.
+// The progress window of one operation, without Cancel; freed in every case.
 class ProgressWindow
 {
 public:
     explicit ProgressWindow(int count)
     {
-        ShowProgress(1, count, 1, QStringLiteral("Preparing..."));
-        if (TVYXProgressDlg *dialog = progressDialog())
-            dialog->cancelBtn()->hide();
+        ShowProgress(1, count, 1, QStringLiteral("Preparing..."), false);
     }
     ~ProgressWindow() { HideProgress(); }
     ProgressWindow(const ProgressWindow &) = delete;

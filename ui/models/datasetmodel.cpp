@@ -178,10 +178,18 @@ void DataSetModel::rebuild()
 {
     Columns columns = readColumns();
     std::vector<RecordKey> keys = readKeys();
-    const bool sameRows = columns.fieldNames == m_columns.fieldNames &&
-                          columns.labels == m_columns.labels &&
-                          columns.visible == m_columns.visible && keys == m_keys;
+    const bool sameColumns = columns.fieldNames == m_columns.fieldNames &&
+                             columns.labels == m_columns.labels &&
+                             columns.visible == m_columns.visible;
     const bool inserting = m_dataSet && m_dataSet->state() == DataSetState::Insert;
+    if (sameColumns && m_insertRow && !inserting && keys.size() == m_keys.size() + 1 &&
+        std::equal(m_keys.begin(), m_keys.end(), keys.begin())) {
+        // The new record was posted in the place it was shown, after the others: its row stays
+        // and now reads the stored record.
+        m_keys.push_back(keys.back());
+        m_insertRow = false;
+    }
+    const bool sameRows = sameColumns && keys == m_keys;
     if (inserting && sameRows) {
         // The stored rows are as they were: the new record's row stays, with its editor.
         refreshCurrentRow();
@@ -241,11 +249,18 @@ bool DataSetModel::moveTo(int row)
         return false;
     if (isInsertRow(row))
         return true; // the record being inserted is current already
+    // The move posts a pending edit or insert (or drops an unchanged one). The rows are read
+    // again after it, so that every row goes on showing and editing its own record: the posted
+    // record leaves the new record's row, and a sorted record takes its place in the order.
+    const bool posts = m_dataSet->editing();
     {
         const QScopedValueRollback busy(m_busy, true);
         m_dataSet->gotoKey(m_keys[size_t(row)]);
     }
-    setCurrentRow(row);
+    if (posts)
+        rebuild();
+    else
+        setCurrentRow(row);
     return true;
 }
 
@@ -304,17 +319,16 @@ void DataSetModel::setIndexOptions(const QString &name, TFDSortOptions options)
 }
 
 // A new order of the rows: the keys are read again and sorted; the current record stays current.
+// A record being inserted keeps its row after the stored ones until it is posted.
 void DataSetModel::resort()
 {
-    if (m_insertRow)
-        return; // the post or cancel of the new record reads the rows again
     std::vector<RecordKey> keys = readKeys();
     if (keys == m_keys)
         return;
     beginResetModel();
     m_keys = std::move(keys);
     m_currentRow = -1;
-    m_currentRow = findCurrentRow();
+    m_currentRow = m_insertRow ? int(m_keys.size()) : findCurrentRow();
     endResetModel();
     Q_EMIT currentRowChanged(m_currentRow);
 }
@@ -450,6 +464,10 @@ bool DataSetModel::setData(const QModelIndex &index, const QVariant &value, int 
     if (role != Qt::EditRole || !m_dataSet ||
         !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return false;
+    // A new record keeps what is typed into it until its row is left or it is posted: the
+    // database may take it only with several of its fields given.
+    const bool newRecord = isInsertRow(index.row());
+    bool storedEdit = false;
     bool ok = true;
     {
         const QScopedValueRollback busy(m_busy, true);
@@ -457,10 +475,14 @@ bool DataSetModel::setData(const QModelIndex &index, const QVariant &value, int 
             if (!moveTo(index.row()))
                 return false;
             m_dataSet->edit();
+            storedEdit = !newRecord;
             m_dataSet->field(index.column()).setText(value.toString());
-            m_dataSet->post();
+            if (!newRecord)
+                m_dataSet->post();
         } catch (const Error &error) {
-            if (m_dataSet->editing())
+            // A stored record shows its stored values again; a new one keeps its other fields,
+            // and so does a new record whose post failed when this row was reached.
+            if (storedEdit && m_dataSet->editing())
                 m_dataSet->cancel();
             ok = false;
             Q_EMIT errorOccurred(error.message());

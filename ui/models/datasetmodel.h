@@ -14,8 +14,9 @@
 // DataSet has no notifications, and its owner calls refresh() after changing it.
 //
 // While the dataset edits or inserts, the model shows the edit buffer in the current row (an
-// inserted record as an extra last row) until the post or cancel, and reads no keys, since the
-// data layer posts a pending edit on navigation.
+// inserted record as an extra last row, also in a sorted order) until the post or cancel. A move
+// to another row posts the pending record, as the data layer does on navigation, and the rows
+// are read again, so that each row keeps showing and editing its own record.
 //
 // Sorting. The model can order its rows by named indexes of its own (a field list and
 // TFDSortOptions), which grids select by name. The order is the model's, not the cursor's: the
@@ -93,9 +94,11 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
-    // Edits the record of the row: the text goes through the field's set-text handler and the
-    // record is posted at once. On an error the edit is cancelled, errorOccurred is emitted and
-    // false returned.
+    // Edits the record of the row: the text goes through the field's set-text handler and a
+    // stored record is posted at once; a new record takes the text into its edit buffer and is
+    // posted when another row is reached or its owner posts it. On an error a stored record's
+    // edit is cancelled (a new record keeps its other fields), errorOccurred is emitted and false
+    // returned.
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
 
 Q_SIGNALS:

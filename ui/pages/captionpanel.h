@@ -6,8 +6,8 @@
 namespace tev {
 
 // A panel with a background colour and a caption drawn in its middle, where its children leave
-// room for it (the characteristic details say "Unable to load image file" that way, the cover
-// panel "<Cover Image>").
+// room for it (the characteristic picture area says "Unable to load image file" that way, the
+// cover panel "<Cover Image>").
 class TCaptionPanel : public QFrame
 {
     Q_OBJECT

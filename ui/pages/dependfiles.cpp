@@ -47,6 +47,20 @@ TProjectFile TakeIntoProjectFolder(const QString &Picked, const QString &Project
     }
     const QString target = QDir(ProjectDir).filePath(result.BareName);
     const QFileInfo targetInfo(target);
+    // Not even a file of the same contents is taken from outside the sequence folder: the
+    // project would name a file that Send to Sensor refuses.
+    const QString outside =
+        !LiesBelowRoot(ProjectDir, Root)
+            ? QStringLiteral("the project folder is a link to a place outside the sequence folder")
+        : targetInfo.exists() && !LiesBelowRoot(target, Root)
+            ? QStringLiteral("the project folder's file of that name is a link to a file outside "
+                             "the sequence folder")
+            : QString();
+    if (!outside.isEmpty()) {
+        result.Message = QStringLiteral("\"%1\" could not be copied into the project folder: %2.")
+                             .arg(result.BareName, outside);
+        return result;
+    }
     if (targetInfo.exists()) {
         if (targetInfo.canonicalFilePath() == picked.canonicalFilePath() ||
             SameContents(Picked, target)) {

@@ -21,8 +21,10 @@ struct TProjectFile
 // Brings a picked file into the project folder: a file in that folder is taken as it is; a file
 // elsewhere is copied there when the folder holds no file of that name, taken without a copy
 // when the folder's file of that name has the same contents, and refused when it differs (the
-// project would otherwise show and ship another picture than the one picked). A picked link is
-// copied only when it leads to a file below Root, the sequence root (see CopyFileSafely).
+// project would otherwise show and ship another picture than the one picked). A file picked
+// through a link is copied only when it leads to a file below Root, the sequence root, and
+// nothing is taken into a project folder, or over a file there, that a link leads out of it
+// (see CopyFileSafely).
 TProjectFile TakeIntoProjectFolder(const QString &Picked, const QString &ProjectDir,
                                    const QString &Root);
 

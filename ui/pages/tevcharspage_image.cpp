@@ -79,11 +79,14 @@ void TTevCharsPage::UpdateCharImage()
         } catch (const Error &) {
             // Shown on the panel below.
         }
+        // The failure is told in the picture's place, where it cannot run into the details
+        // below, on the colour of an empty picture area.
         if (loaded) {
-            PnlCharDetails->SetCaption(QString());
+            PnlCharImage->SetCaption(QString());
             PnlCharImage->SetColor(InDatabase() ? QColor(Qt::white) : editColor);
         } else {
-            PnlCharDetails->SetCaption(kUnableToLoad);
+            PnlCharImage->SetCaption(kUnableToLoad);
+            PnlCharImage->SetColor(editColor);
         }
     }
     if (FPreviewDlg) {

@@ -286,8 +286,8 @@ void TTevProjectPage::ChangeHeader(const std::function<void(TTevProject &)> &Cha
     TTevProject *project = Project();
     if (!project)
         return;
-    // A header change posts the project record, which writes the whole project, points
-    // included, to the database.
+    // A header change posts the project record, which writes the project's row and the
+    // characteristics changed since the last write, points included, to the database.
     if (FPreviewDlg && !FPreviewDlg->ResolveChangeLog()) {
         UpdateProjectPage(); // the controls show the project's values again
         return;

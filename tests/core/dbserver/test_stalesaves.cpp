@@ -143,3 +143,61 @@ TEST_F(StaleSaves, AProjectNobodyElseWroteSavesWithoutAQuestion)
     EXPECT_TRUE(b.ask("projectsave").startsWith("failed stale notasked "));
     EXPECT_EQ(stored(), "Mine|3");
 }
+
+namespace {
+
+// A header edit as the Project page makes it: through a "..." editor or a file picker.
+struct HeaderEditCase
+{
+    const char *name;
+    const char *what; // the client's header edit
+    const char *key;  // the header line it stores
+};
+
+class ServerHeaderEdits : public StaleSaves, public ::testing::WithParamInterface<HeaderEditCase>
+{
+protected:
+    QString header() const
+    {
+        QSqlQuery q(m_data->Database()->database());
+        q.prepare("select PARAMS from PROJECTS where FILENAME = ?");
+        q.addBindValue(Work);
+        EXPECT_TRUE(q.exec() && q.next());
+        return q.value(0).toString();
+    }
+    QString edit(const QString &value) const
+    {
+        return QString("header %1 %2").arg(GetParam().what, value);
+    }
+    QString line(const QString &value) const { return GetParam().key + ('=' + value); }
+};
+
+} // namespace
+
+TEST_P(ServerHeaderEdits, AreStoredAtOnceOrAskedAfterAnotherSave)
+{
+    DbClientProcess a(FirebirdServer::shared(), m_database);
+    DbClientProcess b(FirebirdServer::shared(), m_database);
+    ASSERT_EQ(b.ask(QString("save %1 1 %2").arg(Work).arg(Rows)), "saved 1");
+    ASSERT_EQ(a.ask(openCommand()), QString("opened %1").arg(Rows));
+    // The first edit marks the header changed; each later one is stored at once all the same.
+    for (const char *value : {"edit30", "edit31", "edit32"}) {
+        EXPECT_EQ(a.ask(edit(value)), "done asked=0");
+        EXPECT_TRUE(header().contains(line(value))) << header().toStdString();
+    }
+    // After another client's save the edit asks: No stores nothing, Yes stores it.
+    ASSERT_EQ(b.ask(QString("save %1 2 %2").arg(Work).arg(Rows)), "saved 2");
+    ASSERT_EQ(a.ask("answer keep"), "answer keep");
+    EXPECT_EQ(a.ask(edit("edit40")), "kept asked=1");
+    EXPECT_FALSE(header().contains(GetParam().key + QString('='))) << header().toStdString();
+    EXPECT_EQ(stored(), "P " + Work + "|2");
+    ASSERT_EQ(a.ask("answer overwrite"), "answer overwrite");
+    EXPECT_EQ(a.ask("projectsave"), "saved asked=1");
+    EXPECT_TRUE(header().contains(line("edit40"))) << header().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ServerHeaderEdits,
+                         ::testing::Values(HeaderEditCase{"VersionEditor", "version", "$VERSION"},
+                                           HeaderEditCase{"FormatPicker", "format", "$FORMAT"},
+                                           HeaderEditCase{"CoverPicker", "cover", "$COVERLABEL"}),
+                         [](const auto &info) { return std::string(info.param.name); });

@@ -39,6 +39,21 @@ public:
         writes << "WriteProject " + FileName;
         m_data.WriteProject(FileName, CDSHeader, CDSChars, UpdateMode, Stamp);
     }
+    void WriteProjectChanges(const QString &FileName, MemDataSet &CDSHeader, MemDataSet &CDSChars,
+                             const TCharRowChanges &Changes, TStoredStamp *Stamp) override
+    {
+        writes << QStringLiteral("WriteProjectChanges %1 %2 %3")
+                      .arg(FileName)
+                      .arg(Changes.Removed.size())
+                      .arg(Changes.Stored.size());
+        m_data.WriteProjectChanges(FileName, CDSHeader, CDSChars, Changes, Stamp);
+    }
+    void RestoreProject(const QString &FileName, const TStoredRestore &Restore,
+                        TStoredStamp *Stamp) override
+    {
+        writes << "RestoreProject " + FileName;
+        m_data.RestoreProject(FileName, Restore, Stamp);
+    }
     int WriteProjectHeader(const QString &FileName, MemDataSet &CDSHeader,
                            TStoredStamp *Stamp) override
     {
@@ -81,6 +96,10 @@ public:
     void GetRefProjects(int ProjectId, QStringList &List) override
     {
         m_data.GetRefProjects(ProjectId, List);
+    }
+    void GetReferences(int ProjectId, std::vector<TStoredReference> &List) override
+    {
+        m_data.GetReferences(ProjectId, List);
     }
     void GetDependingProjects(const QString &FileName, QStringList &List) override
     {

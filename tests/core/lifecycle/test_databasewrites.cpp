@@ -71,8 +71,19 @@ const Case kCases[] = {
     {"post of the project record",
      [](Environment &e) { e.line1(); },
      [](Environment &e) { e.project.SetProjectName("One"); },
-     // The name is posted, then the change state.
-     {"WriteProject " + Line1, "WriteProject " + Line1}},
+     // The name is posted, then the change state: the project's row, no characteristic.
+     {"WriteProjectChanges " + Line1 + " 0 0", "WriteProjectChanges " + Line1 + " 0 0"}},
+    {"post of the project record after a characteristic edit",
+     [](Environment &e) {
+         e.line1();
+         e.go("H2");
+         e.project.DataSetChars().edit();
+         e.project.DataSetChars().fieldByName("NOMINAL").setAsFloat(4.5);
+         e.project.DataSetChars().post();
+     },
+     [](Environment &e) { e.project.SetVersion("9"); },
+     // Its row is replaced; the other characteristics' rows stay.
+     {"WriteProjectChanges " + Line1 + " 1 1"}},
     {"post of the project record while updating",
      [](Environment &e) { e.line1(); },
      [](Environment &e) {
@@ -133,7 +144,7 @@ const Case kCases[] = {
          e.project.New("Work/W.seq", "W", TTevFileType::pftSEQ, SequenceTree::Housing, {}, {});
      },
      {"CreateProject Work/W.seq", "AddRefProject 1 Masters/Housing.seq",
-      "WriteProject Work/W.seq"}},
+      "WriteProjectChanges Work/W.seq 0 6"}},
     {"New of a name the database has",
      [](Environment &e) { e.line1(); },
      [](Environment &e) {

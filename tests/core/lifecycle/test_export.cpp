@@ -1,6 +1,7 @@
 #include "core/lib/qstringprinter.h"
 #include "lifecyclefixture.h"
 #include "platform/error.h"
+#include "support/folderlinkswapper.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -127,6 +128,61 @@ TEST_F(Export, ALinkOutOfTheSequenceFolderIsReportedAndNotCopied)
               QStringList({"link.png: it is a link to a file outside the sequence folder"}));
     EXPECT_EQ(m_project.LastFileReport().Failed, report.Failed);
     EXPECT_EQ(targetFiles(), QStringList({"HOUSING.FMT", "Line1.seq"}));
+}
+
+// A sequence opened through a folder that is a link out of the sequence folder sends nothing to
+// the gauge: each file is reported as a link out would be.
+TEST_F(Export, FilesBehindAFolderLinkOutOfTheSequenceFolderAreReported)
+{
+    const QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    for (const QString &name : QDir(m_tree.file("Masters")).entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(m_tree.file("Masters/" + name), elsewhere.filePath(name)));
+    ASSERT_TRUE(QFile::link(elsewhere.path(), m_tree.file("Masters2")));
+    m_project.OpenFile(m_tree.file("Masters2/Housing.seq"));
+    ASSERT_EQ(m_project.RelativeFileName(), "Masters2/Housing.seq");
+    const TFileReport report = m_project.ExportAll(target());
+    EXPECT_EQ(report.Copied, QStringList());
+    QStringList failed;
+    for (const QString &entry : report.Failed) {
+        EXPECT_TRUE(entry.endsWith(": it is a link to a file outside the sequence folder"))
+            << entry.toStdString();
+        failed << entry.left(entry.indexOf(": "));
+    }
+    EXPECT_EQ(failed, QStringList({"Housing.seq", "HOUSING.FMT", "HOUSING.uif", "bore.png",
+                                   "face.kelb", "GAP.TEM"}));
+    EXPECT_EQ(targetFiles(), QStringList());
+}
+
+// While the project's folder is swapped for a link out of the sequence folder and back, every
+// file that reaches the gauge is the project's own.
+TEST_F(Export, AFolderSwappedForALinkDuringSendToSensorCarriesNothingAcross)
+{
+    const QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    ASSERT_TRUE(QDir().mkpath(m_tree.file("Masters2")));
+    for (const QString &name : QDir(m_tree.file("Masters")).entryList(QDir::Files)) {
+        ASSERT_TRUE(QFile::copy(m_tree.file("Masters/" + name), m_tree.file("Masters2/" + name)));
+        writeBytes(elsewhere.filePath(name), "outside");
+    }
+    m_project.OpenFile(m_tree.file("Masters2/Housing.seq"));
+    ASSERT_EQ(m_project.RelativeFileName(), "Masters2/Housing.seq");
+    {
+        const FolderLinkSwapper swapper(m_tree.file("Masters2"), elsewhere.path());
+        for (int i = 0; i < 100; ++i) {
+            const QString folder = target(QString::number(i));
+            ASSERT_TRUE(QDir().mkpath(folder));
+            m_project.ExportAll(folder);
+        }
+        EXPECT_FALSE(swapper.failed());
+    }
+    for (const QString &file : targetFiles()) {
+        if (QFileInfo(target(file)).isFile()) {
+            ASSERT_EQ(readBytes(target(file)),
+                      readBytes(m_tree.file("Masters/" + QFileInfo(file).fileName())))
+                << file.toStdString();
+        }
+    }
 }
 
 TEST_F(Export, AMissingTargetFolderIsAnError)

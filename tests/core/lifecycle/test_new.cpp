@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 using namespace tev;
 using namespace tev::test;
@@ -157,4 +158,64 @@ TEST_F(NewProject, EachFileIsCopiedAndReportedOnce)
     EXPECT_EQ(second.Skipped, QStringList({"HOUSING.FMT: already there", "bore.png: already there",
                                            "face.kelb: already there"}));
     EXPECT_EQ(second.Failed, first.Failed);
+}
+
+// A template's target that is a link to a file outside the sequence folder is replaced by the
+// copy; the file it led to stays as it was.
+TEST_F(NewProject, ALinkAtATemplatesTargetIsReplacedNotWrittenThrough)
+{
+    const QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    writeBytes(elsewhere.filePath("T.FMT"), "outside");
+    ASSERT_TRUE(QDir().mkpath(m_tree.file("Sub")));
+    ASSERT_TRUE(QFile::link(elsewhere.filePath("T.FMT"), m_tree.file("Sub/HOUSING.FMT")));
+    ASSERT_TRUE(m_project.New("Sub/W.seq", "W", TTevFileType::pftSEQ, SequenceTree::Housing,
+                              "Masters/HOUSING.FMT", {}));
+    EXPECT_TRUE(m_project.LastFileReport().Copied.contains("HOUSING.FMT"));
+    EXPECT_TRUE(m_project.LastFileReport().Failed.isEmpty())
+        << m_project.LastFileReport().Summary().toStdString();
+    EXPECT_EQ(readBytes(elsewhere.filePath("T.FMT")), "outside");
+    EXPECT_FALSE(QFileInfo(m_tree.file("Sub/HOUSING.FMT")).isSymLink());
+    EXPECT_EQ(readBytes(m_tree.file("Sub/HOUSING.FMT")),
+              readBytes(m_tree.file("Masters/HOUSING.FMT")));
+}
+
+// A master in a folder that is a link out of the sequence folder brings none of its files along,
+// and each is reported as a link out would be; a new project in such a folder is refused before
+// anything is created.
+TEST_F(NewProject, FilesBehindAFolderLinkOutOfTheSequenceFolderAreRefused)
+{
+    const QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    for (const QString &name : QDir(m_tree.file("Masters")).entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(m_tree.file("Masters/" + name), elsewhere.filePath(name)));
+    ASSERT_TRUE(QFile::link(elsewhere.path(), m_tree.file("Masters2")));
+    ASSERT_TRUE(QDir().mkpath(m_tree.file("Sub")));
+    ASSERT_TRUE(m_project.New("Sub/W.seq", "W", TTevFileType::pftSEQ, "Masters2/Housing.seq",
+                              "Masters2/HOUSING.FMT", {}));
+    const TFileReport report = m_project.LastFileReport();
+    EXPECT_EQ(report.Copied, QStringList());
+    QStringList failed;
+    for (const QString &entry : report.Failed) {
+        EXPECT_TRUE(entry.endsWith(": it is a link to a file outside the sequence folder"))
+            << entry.toStdString();
+        failed << entry.left(entry.indexOf(": "));
+    }
+    EXPECT_EQ(failed,
+              QStringList({"HOUSING.FMT", "HOUSING.uif", "bore.png", "face.kelb", "GAP.TEM"}));
+    EXPECT_EQ(QDir(m_tree.file("Sub")).entryList(QDir::Files | QDir::Hidden | QDir::System),
+              QStringList());
+
+    const QTemporaryDir outsideWork;
+    ASSERT_TRUE(outsideWork.isValid());
+    ASSERT_TRUE(QFile::link(outsideWork.path(), m_tree.file("Work2")));
+    const int projects = count("select count(*) from PROJECTS");
+    EXPECT_THROW(m_project.New("Work2/W.seq", "W2", TTevFileType::pftSEQ, SequenceTree::Housing,
+                               "Masters/HOUSING.FMT", {}),
+                 Error);
+    EXPECT_EQ(count("select count(*) from PROJECTS"), projects);
+    EXPECT_EQ(QDir(outsideWork.path())
+                  .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+              QStringList());
+    EXPECT_EQ(m_project.RelativeFileName(), "Sub/W.seq");
 }

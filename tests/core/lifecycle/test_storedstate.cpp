@@ -153,3 +153,17 @@ TEST_F(StoredState, AMoveAfterAnotherUsersSaveAsksToo)
     m_project.MoveCharacteristic(true);
     EXPECT_EQ(m_asked, 1);
 }
+
+TEST_F(StoredState, AnEditOfAHeaderMarkedChangedAsksAfterAnotherUsersSave)
+{
+    m_project.SetShortDesc("first");
+    anotherUserSaves();
+    m_answer = TStaleAnswer::Keep;
+    m_project.SetVersion("3.0");
+    EXPECT_EQ(m_asked, 1);
+    EXPECT_FALSE(params().contains("$VERSION=3.0"));
+    m_answer = TStaleAnswer::Overwrite;
+    m_project.Save();
+    EXPECT_EQ(m_asked, 2);
+    EXPECT_TRUE(params().contains("$VERSION=3.0"));
+}

@@ -29,6 +29,18 @@ public:
     {
         calls << QStringLiteral("WriteProject %1 %2").arg(FileName).arg(int(UpdateMode));
     }
+    void WriteProjectChanges(const QString &FileName, MemDataSet &, MemDataSet &,
+                             const TCharRowChanges &Changes, TStoredStamp *) override
+    {
+        calls << QStringLiteral("WriteProjectChanges %1 %2 %3")
+                     .arg(FileName)
+                     .arg(Changes.Removed.size())
+                     .arg(Changes.Stored.size());
+    }
+    void RestoreProject(const QString &FileName, const TStoredRestore &, TStoredStamp *) override
+    {
+        calls << "RestoreProject " + FileName;
+    }
     int WriteProjectHeader(const QString &FileName, MemDataSet &, TStoredStamp *) override
     {
         calls << "WriteProjectHeader " + FileName;
@@ -48,6 +60,7 @@ public:
     void RemoveRefProject(int, const QString &) override {}
     bool ExistsReference(int, const QString &) override { return false; }
     void GetRefProjects(int, QStringList &) override {}
+    void GetReferences(int, std::vector<TStoredReference> &) override {}
     void GetDependingProjects(const QString &, QStringList &) override {}
     void UpdateDependingProjects(const QString &, MemDataSet &, bool,
                                  const TDependingProjectFunc & = {}) override

@@ -1,5 +1,6 @@
 #include "core/project/dependencyfiles.h"
 #include "support/fifoguard.h"
+#include "support/folderlinkswapper.h"
 #include "support/tempfolder.h"
 
 #include <QDateTime>
@@ -113,6 +114,133 @@ TEST(CopyFileSafely, ALinkIsFollowedOnlyToAFileBelowTheRoot)
         EXPECT_FALSE(QFileInfo(target).isSymLink());
         EXPECT_EQ(QDir(dir.file("target")).entryList(QDir::Files | QDir::Hidden),
                   QStringList({"F.PNG"}));
+    }
+}
+
+// "Every folder on the way" counts: a source reached through a folder link is copied only when
+// its real path lies below the real path of the root. Links above the root, or the root itself
+// being one, do not count, and a file elsewhere reached without any link (a picked file) is
+// copied from where it lies.
+TEST(CopyFileSafely, AFolderLinkOnTheWayIsFollowedOnlyBelowTheRoot)
+{
+    test::TempFolder dir;
+    ASSERT_TRUE(QDir().mkpath(dir.file("SEQ/Masters")));
+    ASSERT_TRUE(QDir().mkpath(dir.file("SEQ/Work")));
+    ASSERT_TRUE(QDir().mkpath(dir.file("outside")));
+    WriteBytes(dir.file("SEQ/Masters/F.FMT"), "inside");
+    WriteBytes(dir.file("outside/F.FMT"), "outside");
+    ASSERT_TRUE(QFile::link("../outside", dir.file("SEQ/Masters2")));
+    ASSERT_TRUE(QFile::link("Masters", dir.file("SEQ/Alias")));
+    ASSERT_TRUE(QFile::link("../Masters2", dir.file("SEQ/Work/Deep")));
+    ASSERT_TRUE(QFile::link("SEQ", dir.file("SEQLINK")));
+    struct Case
+    {
+        const char *source, *root, *reason;
+    };
+    const Case cases[] = {
+        {"SEQ/Masters/F.FMT", "SEQ", ""},
+        {"SEQ/Alias/F.FMT", "SEQ", ""},
+        {"SEQLINK/Masters/F.FMT", "SEQLINK", ""},
+        {"SEQLINK/Alias/F.FMT", "SEQ", ""},
+        {"outside/F.FMT", "SEQ", ""},
+        {"SEQ/Masters2/F.FMT", "SEQ", "it is a link to a file outside the sequence folder"},
+        {"SEQ/Work/Deep/F.FMT", "SEQ", "it is a link to a file outside the sequence folder"},
+        {"SEQLINK/Masters2/F.FMT", "SEQLINK", "it is a link to a file outside the sequence folder"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.source);
+        const QString target = dir.file("SEQ/Work/F.FMT");
+        WriteBytes(target, "kept");
+        EXPECT_EQ(CopyFileSafely(dir.file(c.source), target, dir.file(c.root)).toStdString(),
+                  c.reason);
+        const QByteArray expected =
+            QByteArray(c.source).startsWith("outside") ? "outside" : "inside";
+        EXPECT_EQ(ReadBytes(target), *c.reason ? QByteArray("kept") : expected);
+    }
+}
+
+// A copy writes only the name it is given: a link there is replaced by the copy, never written
+// through, and a folder named below the root that a link leads out of it gets nothing. A folder
+// named elsewhere (a sensor's drive) is the user's choice, links and all.
+TEST(CopyFileSafely, ATargetLinkIsReplacedAndAFolderLinkOutGetsNothing)
+{
+    test::TempFolder dir;
+    ASSERT_TRUE(QDir().mkpath(dir.file("SEQ/Masters")));
+    ASSERT_TRUE(QDir().mkpath(dir.file("SEQ/Work")));
+    ASSERT_TRUE(QDir().mkpath(dir.file("outside")));
+    ASSERT_TRUE(QDir().mkpath(dir.file("drive")));
+    WriteBytes(dir.file("SEQ/Masters/T.FMT"), "template");
+    WriteBytes(dir.file("SEQ/Masters/OTHER.FMT"), "other project's");
+    WriteBytes(dir.file("outside/secret.fmt"), "outside");
+    ASSERT_TRUE(QFile::link("../../outside/secret.fmt", dir.file("SEQ/Work/OUT.FMT")));
+    ASSERT_TRUE(QFile::link("../../outside/new.fmt", dir.file("SEQ/Work/GONE.FMT")));
+    ASSERT_TRUE(QFile::link("../Masters/OTHER.FMT", dir.file("SEQ/Work/IN.FMT")));
+    ASSERT_TRUE(QFile::link("../outside", dir.file("SEQ/Work2")));
+    ASSERT_TRUE(QFile::link("drive", dir.file("usb")));
+    struct Case
+    {
+        const char *target, *reason;
+    };
+    const Case cases[] = {
+        {"SEQ/Work/OUT.FMT", ""},
+        {"SEQ/Work/GONE.FMT", ""},
+        {"SEQ/Work/IN.FMT", ""},
+        {"SEQ/Work2/T.FMT", "its folder is a link to a place outside the sequence folder"},
+        {"usb/T.FMT", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.target);
+        EXPECT_EQ(CopyFileSafely(dir.file("SEQ/Masters/T.FMT"), dir.file(c.target), dir.file("SEQ"))
+                      .toStdString(),
+                  c.reason);
+        if (!*c.reason) {
+            EXPECT_FALSE(QFileInfo(dir.file(c.target)).isSymLink());
+            EXPECT_EQ(ReadBytes(dir.file(c.target)), "template");
+        }
+    }
+    EXPECT_EQ(QDir(dir.file("outside")).entryList(QDir::Files | QDir::Hidden | QDir::System),
+              QStringList({"secret.fmt"}));
+    EXPECT_EQ(ReadBytes(dir.file("outside/secret.fmt")), "outside");
+    EXPECT_EQ(ReadBytes(dir.file("SEQ/Masters/OTHER.FMT")), "other project's");
+    EXPECT_EQ(QDir(dir.file("SEQ/Work")).entryList(QDir::Files | QDir::Hidden | QDir::System),
+              QStringList({"GONE.FMT", "IN.FMT", "OUT.FMT"}))
+        << "no temporary file is left";
+    EXPECT_EQ(QDir(dir.file("drive")).entryList(QDir::Files), QStringList({"T.FMT"}));
+}
+
+// What is checked is what is read and written: while a folder on the way is swapped for a link
+// out of the root and back, a copy either reads and writes inside the root or is refused.
+TEST(CopyFileSafely, AFolderSwappedForALinkMeanwhileCarriesNothingAcross)
+{
+    test::TempFolder dir;
+    for (const char *folder : {"SEQ/Masters2", "SEQ/Work2", "SEQ/Work", "outside"})
+        ASSERT_TRUE(QDir().mkpath(dir.file(folder)));
+    WriteBytes(dir.file("SEQ/Masters2/F.FMT"), "inside");
+    WriteBytes(dir.file("outside/F.FMT"), "outside");
+    const QString root = dir.file("SEQ");
+    {
+        const test::FolderLinkSwapper swapper(dir.file("SEQ/Masters2"), dir.file("outside"));
+        for (int i = 0; i < 300; ++i) {
+            const QString target = dir.file("SEQ/Work/F.FMT");
+            QFile::remove(target);
+            if (CopyFileSafely(dir.file("SEQ/Masters2/F.FMT"), target, root).isEmpty()) {
+                ASSERT_EQ(ReadBytes(target), "inside") << "read from outside the root";
+            }
+        }
+        EXPECT_FALSE(swapper.failed());
+    }
+    ASSERT_TRUE(QFile::remove(dir.file("outside/F.FMT")));
+    WriteBytes(dir.file("SEQ/F.FMT"), "inside");
+    {
+        const test::FolderLinkSwapper swapper(dir.file("SEQ/Work2"), dir.file("outside"));
+        for (int i = 0; i < 300; ++i) {
+            CopyFileSafely(dir.file("SEQ/F.FMT"), dir.file("SEQ/Work2/F.FMT"), root);
+            ASSERT_EQ(
+                QDir(dir.file("outside")).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                QStringList())
+                << "written outside the root";
+        }
+        EXPECT_FALSE(swapper.failed());
     }
 }
 

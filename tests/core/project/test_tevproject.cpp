@@ -136,10 +136,10 @@ TEST(TTevProject, HeaderSettersChangeStateAndEvents)
     EXPECT_TRUE(project.Header().contains("$LONGDESC=a\\r\\nb"));
     EXPECT_EQ(project.LongDesc(), "a\r\nb");
 
-    // Bit 2 is set already: the next header change stays in the edit buffer, readable.
+    // Bit 2 is set already: the next header change is posted all the same, so it is written.
     project.SetVersion("");
     EXPECT_EQ(state.count(), 1);
-    EXPECT_TRUE(project.DataSetProject().editing());
+    EXPECT_FALSE(project.DataSetProject().editing());
     EXPECT_FALSE(project.Header().contains("$VERSION")) << "an empty value removes the line";
     project.SetShortDesc("");
     EXPECT_TRUE(project.Header().contains("$SHORTDESC=")) << "a missing keyword is added";

@@ -2,6 +2,7 @@
 
 #include "support/tempfolder.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -47,5 +48,12 @@ public:
 private:
     TempFolder m_folder;
 };
+
+// A sequence file of the tree (one with a routine, e.g. Work/Line1.seq) grown to n routine rows,
+// for benchmarks of large sequences: its rows in turn, each with a label of its own ("H1" on)
+// and the group of its fifty, under the project name and generator given (a master's file when
+// the generator is "Ombrix"). The bytes to write, Windows-1252 with CR LF.
+QByteArray GrownSequence(const QString &FileName, int n, const QString &ProjectName,
+                         const QString &Generator);
 
 } // namespace tev::test

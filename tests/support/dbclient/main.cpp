@@ -23,6 +23,10 @@
 //   rename <name>                  the open project's name, written at once as an edit is:
 //                                  "done", "kept" (the user kept the other save, nothing
 //                                  stored) or "failed ..."
+//   header <what> <value>          a header edit of the open project, made as the Project page
+//                                  makes it (written at once): what is version (its "..."
+//                                  editor), format or cover (their file pickers); "done",
+//                                  "kept" or "failed ..."
 //   nominal <value>                every characteristic's NOMINAL of the open project, in memory
 //   projectsave                    saves the open project: "saved" or "failed ..."
 //   upgrade                        bring the database to the program's schema: "upgraded"
@@ -390,6 +394,17 @@ int main(int argc, char **argv)
         } else if (command == "rename" && words.size() == 2) {
             const QString name = words[1];
             Answer(client.change([&](TTevProject &p) { p.SetProjectName(name); }, "done"));
+        } else if (command == "header" && words.size() == 3) {
+            const QString what = words[1];
+            const QString value = words[2];
+            std::function<void(TTevProject &)> edit;
+            if (what == "version")
+                edit = [&](TTevProject &p) { p.SetVersion(value); };
+            else if (what == "format")
+                edit = [&](TTevProject &p) { p.SetFormat(value); };
+            else if (what == "cover")
+                edit = [&](TTevProject &p) { p.SetImageFileName(value); };
+            Answer(edit ? client.change(edit, "done") : "unknown header: " + what.toStdString());
         } else if (command == "nominal" && words.size() == 2) {
             const double value = words[1].toDouble();
             Answer(client.change([&](TTevProject &p) { SetNominals(p, value); }, "changed"));

@@ -246,6 +246,48 @@ TEST_F(Settings, FieldsShowTheSettingsAndTheConnection)
     });
 }
 
+// The type shows the connection's kind, not what the settings last recorded.
+TEST_F(Settings, TypeShowsTheKindOfTheConnection)
+{
+    const test::FirebirdServer &server = test::FirebirdServer::shared();
+    const QString shared = m_env.file("DB/Shared.fdb");
+    struct Case
+    {
+        const char *name;
+        TTevDBType recorded;
+        std::function<void()> connect;
+        QString type;
+    };
+    const std::vector<Case> cases = {
+        {"the embedded file, recorded as a server", TTevDBType::dbtClientServer, [] {}, "Embedded"},
+        {"SQL Server, recorded as embedded", TTevDBType::dbtEmbedded,
+         [&] {
+             connection().setParam("DriverId", "MSSQL");
+             connection().setParam("Server", "sql-host");
+         },
+         "Server"},
+        {"a live connection to a Firebird server, recorded as embedded", TTevDBType::dbtEmbedded,
+         [&] {
+             connection().setParams(TStringList(QStringList{
+                 "DriverId=FB", "Server=" + server.host(), "Database=" + shared, "User_Name=SYSDBA",
+                 "Password=" + server.password(), "OpenMode=OpenOrCreate"}));
+             app().Data().Reconnect();
+             ASSERT_TRUE(app().DatabaseConnected()) << connection().openFailure().toStdString();
+         },
+         "Server"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        app().Settings().SetDBType(c.recorded);
+        c.connect();
+        run([&](TTevSettingsDlg &d) {
+            EXPECT_EQ(d.ComboDBType->currentText(), c.type);
+            d.CancelBtnClick();
+        });
+        EXPECT_EQ(app().Settings().DBType(), c.recorded) << "the setting is not written";
+    }
+}
+
 TEST_F(Settings, ButtonGroupChoosesThePage)
 {
     run([](TTevSettingsDlg &d) {

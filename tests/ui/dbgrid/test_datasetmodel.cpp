@@ -242,6 +242,223 @@ TEST(DataSetModel, NamedIndexesOrderTheRows)
 
 namespace {
 
+// What a grid does to its dataset and model, on either kind of dataset it shows: the program's
+// own records, which notify the model, and a database row set, which does not, so that its owner
+// reads the model again after each change (as the SQL page's navigator does).
+struct Orders
+{
+    DataSet &data;
+    DataSetModel &model;
+    bool notifies;
+
+    void changed()
+    {
+        if (!notifies)
+            model.refresh();
+    }
+    void append()
+    {
+        data.append();
+        changed();
+    }
+    void post()
+    {
+        data.post();
+        changed();
+    }
+    void cancel()
+    {
+        data.cancel();
+        changed();
+    }
+    // Typing into the new record's row, the last one.
+    void typeLabel(const QString &label)
+    {
+        EXPECT_TRUE(model.setData(model.index(model.rowCount() - 1, 0), label));
+    }
+    void click(int row) { EXPECT_TRUE(model.moveTo(row)); }
+    void sort(TFDSortOptions options)
+    {
+        model.addIndex("LABEL", "LABEL", options);
+        model.setIndexName("LABEL");
+    }
+};
+
+// The FEATURE of the record whose LABEL is label: a stored one, or the one being inserted.
+QString FeatureOf(DataSet &data, const QString &label)
+{
+    if (data.state() == DataSetState::Insert && data.fieldByName("LABEL").asString() == label)
+        return data.fieldByName("FEATURE").asString();
+    for (const DataSet::RecordKey key : data.recordKeys()) {
+        const ReadRecordScope read(data, key);
+        if (data.fieldByName("LABEL").asString() == label)
+            return data.fieldByName("FEATURE").asString();
+    }
+    return QStringLiteral("<no record %1>").arg(label);
+}
+
+} // namespace
+
+// Whatever the order of append, post, cancel, click and sort, each row shows its own record, the
+// current row is the cursor's, and a text typed into a row reaches the record that row shows.
+TEST(DataSetModelEditing, EachRowShowsAndEditsItsOwnRecordInEveryOrder)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(Orders &)> steps;
+        QStringList labels;
+        int currentRow;
+    };
+    const std::vector<Case> cases = {
+        {"append and post",
+         [](Orders &o) {
+             o.append();
+             o.typeLabel("C");
+             o.post();
+         },
+         {"B", "D", "A", "C"},
+         3},
+        {"append and cancel",
+         [](Orders &o) {
+             o.append();
+             o.typeLabel("C");
+             o.cancel();
+         },
+         {"B", "D", "A"},
+         0},
+        {"append, then a click on another row posts it",
+         [](Orders &o) {
+             o.append();
+             o.typeLabel("C");
+             o.click(1);
+         },
+         {"B", "D", "A", "C"},
+         1},
+        {"append, a click on the new row, then post",
+         [](Orders &o) {
+             o.append();
+             o.typeLabel("C");
+             o.click(3);
+             o.post();
+         },
+         {"B", "D", "A", "C"},
+         3},
+        {"append, a click away and a click back on the posted record",
+         [](Orders &o) {
+             o.append();
+             o.typeLabel("C");
+             o.click(0);
+             o.click(3);
+         },
+         {"B", "D", "A", "C"},
+         3},
+        {"append twice, then a click",
+         [](Orders &o) {
+             o.append();
+             o.typeLabel("C");
+             o.append();
+             o.typeLabel("E");
+             o.click(0);
+         },
+         {"B", "D", "A", "C", "E"},
+         0},
+        {"sorted, append, then a click posts it into its place",
+         [](Orders &o) {
+             o.sort({});
+             o.append();
+             o.typeLabel("C");
+             o.click(0);
+         },
+         {"A", "B", "C", "D"},
+         0},
+        {"sorted descending, append and post",
+         [](Orders &o) {
+             o.sort(soDescending);
+             o.append();
+             o.typeLabel("C");
+             o.post();
+         },
+         {"D", "C", "B", "A"},
+         1},
+        {"sorted while appending: the new row stays last until a click posts it",
+         [](Orders &o) {
+             o.append();
+             o.typeLabel("C");
+             o.sort({});
+             EXPECT_EQ(Column(o.model, 0), (QStringList{"A", "B", "D", "C"}));
+             EXPECT_EQ(o.model.currentRow(), 3);
+             o.click(1);
+         },
+         {"A", "B", "C", "D"},
+         1},
+        {"sorted while appending, then cancel",
+         [](Orders &o) {
+             o.append();
+             o.typeLabel("C");
+             o.sort({});
+             o.cancel();
+         },
+         {"A", "B", "D"},
+         1},
+        // Typing into a stored row while a new record waits posts the new one first.
+        {"append, left pending",
+         [](Orders &o) {
+             o.append();
+             o.typeLabel("C");
+         },
+         {"B", "D", "A", "C"},
+         3},
+        {"sorted, append, left pending",
+         [](Orders &o) {
+             o.sort({});
+             o.append();
+             o.typeLabel("C");
+         },
+         {"A", "B", "D", "C"},
+         3},
+    };
+    for (const bool notifies : {true, false}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (notifies ? " (notifying)" : " (row set)"));
+            std::unique_ptr<DataSet> data;
+            if (notifies)
+                data = test::MakeChars(
+                    {{"B", "Width", 1.0}, {"D", "Height", 2.0}, {"A", "Depth", 3.0}});
+            else
+                data = std::make_unique<test::VectorDataSet>(
+                    QStringList{"LABEL", "FEATURE"},
+                    std::vector<std::vector<QVariant>>{
+                        {"B", "Width"}, {"D", "Height"}, {"A", "Depth"}});
+            data->first();
+            DataSetModel model(data.get());
+            Orders orders{*data, model, notifies};
+            c.steps(orders);
+            EXPECT_EQ(Column(model, 0), c.labels);
+            EXPECT_EQ(model.currentRow(), c.currentRow);
+
+            for (int row = 0; row < model.rowCount(); ++row) {
+                const QString label = model.data(model.index(row, 0)).toString();
+                const QString typed = QStringLiteral("of ") + label;
+                EXPECT_TRUE(model.setData(model.index(row, 1), typed)) << row;
+                EXPECT_EQ(FeatureOf(*data, label), typed) << "row " << row;
+                EXPECT_EQ(model.data(model.index(model.currentRow(), 1)).toString(), typed)
+                    << "row " << row;
+            }
+            if (data->editing())
+                orders.post();
+            // No record took another row's text.
+            for (const QString &label : Column(model, 0)) {
+                const QString feature = FeatureOf(*data, label);
+                EXPECT_TRUE(!feature.startsWith("of ") || feature == "of " + label)
+                    << label.toStdString() << ": " << feature.toStdString();
+            }
+        }
+    }
+}
+
+namespace {
+
 // Sets the program's default locale for one scope.
 class DefaultLocale
 {

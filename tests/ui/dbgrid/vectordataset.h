@@ -9,8 +9,8 @@
 namespace tev::test {
 
 // A plain dataset over a vector of rows, standing for a dataset other than MemDataSet (such as a
-// database row set): a cursor, an edit buffer and no notifications. It counts cursor moves, so a
-// test can see that a view left the cursor where it was.
+// database row set): a cursor, an edit buffer, rows appended at the end, and no notifications.
+// It counts cursor moves, so a test can see that a view left the cursor where it was.
 class VectorDataSet : public DataSet
 {
 public:
@@ -55,11 +55,20 @@ public:
             m_state = DataSetState::Edit;
         }
     }
-    void append() override { throw Error("append is not supported"); }
+    void append() override
+    {
+        post();
+        m_buffer.assign(m_fields.size(), QVariant());
+        m_state = DataSetState::Insert;
+    }
     void post() override
     {
         if (m_state == DataSetState::Edit)
             m_rows[size_t(m_cursor)] = m_buffer;
+        if (m_state == DataSetState::Insert) {
+            m_rows.push_back(m_buffer);
+            m_cursor = int(m_rows.size()) - 1;
+        }
         m_state = DataSetState::Browse;
     }
     void cancel() override { m_state = DataSetState::Browse; }
@@ -101,8 +110,11 @@ private:
         DataSet &dataSet() const override { return m_owner; }
         QVariant value() const override
         {
-            const int row = m_owner.m_readRow >= 0 ? m_owner.m_readRow : m_owner.m_cursor;
-            if (m_owner.editing() && row == m_owner.m_cursor)
+            const bool reading = m_owner.m_readRow >= 0;
+            const int row = reading ? m_owner.m_readRow : m_owner.m_cursor;
+            const DataSetState state = m_owner.m_state;
+            if ((state == DataSetState::Edit && row == m_owner.m_cursor) ||
+                (state == DataSetState::Insert && !reading))
                 return m_owner.m_buffer[m_index];
             return size_t(row) < m_owner.m_rows.size() ? m_owner.m_rows[size_t(row)][m_index]
                                                        : QVariant();

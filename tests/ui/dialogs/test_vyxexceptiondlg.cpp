@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
@@ -127,12 +128,17 @@ TEST(ExceptionDialog, LayoutWrapsASeveralLineMessage)
     CrashException exception = thrownException();
     test::DriveDialogs drive([&](QDialog &dialog) {
         auto &dlg = static_cast<TVYXExceptionDlg &>(dialog);
-        EXPECT_EQ(dlg.size(), QSize(418, 120));
         QLabel *label = dlg.msgLabel();
         EXPECT_EQ(label->text(), exception.ExceptMessage());
         EXPECT_TRUE(label->wordWrap());
-        EXPECT_EQ(label->geometry(), QRect(10, 10, 398, 60));
-        EXPECT_EQ(dlg.panel()->geometry(), QRect(0, 80, 418, 40));
+        // The box keeps its width and grows from its 120 pixels to the message's height.
+        const int text = label->heightForWidth(398);
+        EXPECT_GE(text, 3 * label->fontMetrics().height() - 1);
+        const int height = std::max(120, text + 20 + 40);
+        EXPECT_EQ(dlg.size(), QSize(418, height));
+        EXPECT_EQ(dlg.msgScroll()->geometry(), QRect(10, 10, 398, height - 60));
+        EXPECT_EQ(label->geometry(), QRect(0, 0, 398, height - 60));
+        EXPECT_EQ(dlg.panel()->geometry(), QRect(0, height - 40, 418, 40));
         EXPECT_EQ(dlg.okBtn()->geometry(), QRect(338, 5, 75, 30));
         EXPECT_EQ(dlg.sendBtn()->geometry(), QRect(228, 5, 100, 30));
         EXPECT_EQ(dlg.detailsBtn()->geometry(), QRect(143, 5, 75, 30));

@@ -86,6 +86,32 @@ INSTANTIATE_TEST_SUITE_P(Table, ProgressCancel,
                          ::testing::Values(CancelBy::Button, CancelBy::CancelKey,
                                            CancelBy::CtrlBreak));
 
+// An operation that cannot stop half-way: no Cancel from the first moment, a window without the
+// button panel, and the Cancel key stops nothing.
+TEST_F(Progress, AWindowWithoutCancelOffersNone)
+{
+    bool panelAtFirstShow = true;
+    QTimer::singleShot(0, QCoreApplication::instance(), [&] {
+        if (TVYXProgressDlg *dialog = progressDialog())
+            panelAtFirstShow = dialog->pnlBottom()->isVisible();
+    });
+    ShowProgress(1, 3, 1, QStringLiteral("Preparing..."), false);
+    TVYXProgressDlg *dialog = progressDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(panelAtFirstShow);
+    EXPECT_FALSE(dialog->Cancelable());
+    EXPECT_FALSE(dialog->pnlBottom()->isVisible());
+    EXPECT_EQ(dialog->height(), dialog->GetBar(0)->geometry().bottom() + 1 + 5);
+    test::pressKey(dialog, Qt::Key_Cancel);
+    test::pressKey(dialog, Qt::Key_Pause, Qt::ControlModifier);
+    EXPECT_FALSE(dialog->cancelled());
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(StepProgress(QStringLiteral("a.seq"), -1));
+    // A second operation inside it keeps the window as it is.
+    ShowProgress(0, 2, 1, QStringLiteral("Inner"));
+    EXPECT_FALSE(dialog->pnlBottom()->isVisible());
+}
+
 TEST_F(Progress, EscapeDoesNotCancel)
 {
     ShowProgress(0, 10, 1, QStringLiteral("Working"));

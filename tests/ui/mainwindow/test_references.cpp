@@ -2,11 +2,13 @@
 
 #include "platform/crash/exceptionhandlers.h"
 #include "ui/controls/dbgrid/vyxdbgrid.h"
+#include "ui/keys.h"
 #include "ui/models/datasetmodel.h"
 #include "ui/pickers/pickers.h"
 #include "ui/printers.h"
 
 #include "ui/dialogs/vyxprogressdlg.h"
+#include "ui/kit/buttonpanel.h"
 #include "ui/kit/speedbutton.h"
 #include <QDir>
 #include <QLineEdit>
@@ -144,16 +146,15 @@ TEST_F(References, UpdateOnAMasterRewritesEveryWorkFileWithoutCancelOrOtherInput
     for (const char *work : {"Work/W1.seq", "Work/W2.seq"})
         ASSERT_TRUE(QFile::remove(m_seq.file(QString::fromLatin1(work))));
     click(SequenceTree::Housing);
-    // While the update runs: no Cancel button, and a click on New reaches nothing.
+    // While the update runs: no Cancel button from the window's first moment on, and a click on
+    // New that reaches nothing.
     bool sawProgress = false, cancelShown = false;
     QTimer ticks;
     ticks.setInterval(0);
     QObject::connect(&ticks, &QTimer::timeout, &form(), [&] {
         if (TVYXProgressDlg *dialog = progressDialog()) {
-            // The button goes as soon as the window exists; the first step may come before.
-            if (sawProgress)
-                cancelShown |= !dialog->cancelBtn()->isHidden();
             sawProgress = true;
+            cancelShown |= dialog->pnlBottom()->isVisible() || dialog->cancelBtn()->isVisible();
         }
         QTest::mouseClick(child<QToolButton>("ToolBtnNew"), Qt::LeftButton);
     });
@@ -168,6 +169,37 @@ TEST_F(References, UpdateOnAMasterRewritesEveryWorkFileWithoutCancelOrOtherInput
     for (const char *work : {"Work/W1.seq", "Work/W2.seq"})
         EXPECT_TRUE(QFileInfo::exists(m_seq.file(QString::fromLatin1(work)))) << work;
     EXPECT_EQ(project().FileName(), m_seq.file(SequenceTree::Housing));
+}
+
+// A work sequence's update takes no input blocker, so Cancel could be reached there: the window
+// offers none, and the Cancel key leaves it running to the end.
+TEST_F(References, UpdateOnAWorkSequenceOffersNoCancel)
+{
+    createWork(QStringLiteral("Work/W1.seq"), QStringLiteral("W1"));
+    click(QStringLiteral("Work/W1.seq"));
+    ASSERT_TRUE(project().ExistsInDatabase());
+    int ticksSeen = 0;
+    bool cancelShown = false, cancelled = false;
+    QTimer ticks;
+    ticks.setInterval(0);
+    QObject::connect(&ticks, &QTimer::timeout, &form(), [&] {
+        TVYXProgressDlg *dialog = progressDialog();
+        if (!dialog)
+            return;
+        ++ticksSeen;
+        cancelShown |= dialog->pnlBottom()->isVisible() || dialog->cancelBtn()->isVisible();
+        pressKey(dialog, Qt::Key_Cancel);
+        cancelled |= dialog->cancelled() || !dialog->isVisible();
+    });
+    ticks.start();
+    DialogAnswers dialogs;
+    form().UpdateReferencesBtnClick();
+    ticks.stop();
+    EXPECT_GT(ticksSeen, 0);
+    EXPECT_FALSE(cancelShown);
+    EXPECT_FALSE(cancelled);
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join('|').toStdString();
+    EXPECT_EQ(progressDialog(), nullptr);
 }
 
 TEST_F(References, AnUpdateThatFailsSaysWhichFilesWereWritten)

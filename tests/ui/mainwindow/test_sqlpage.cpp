@@ -2,12 +2,14 @@
 
 #include "platform/error.h"
 #include "ui/controls/dbgrid/vyxdbgrid.h"
+#include "ui/keys.h"
 #include "ui/mainwindow/dbnavigator.h"
 #include "ui/models/datasetmodel.h"
 #include "ui/printers.h"
 
 #include <QComboBox>
 #include <QPlainTextEdit>
+#include <QTabWidget>
 #include <QToolButton>
 
 namespace tev::test {
@@ -150,6 +152,106 @@ TEST_F(SqlPage, RowsOfATableSelectAreEditedInTheDatabase)
     EXPECT_EQ(answers.texts(), QStringList({"Delete record?"}));
     EXPECT_EQ(stored("select count(*) from CONFIGURATION where SECTION = 'Test'"),
               QStringLiteral("0"));
+}
+
+// The grid as a user works it: a click on a row, and a text typed into a cell and ended with
+// Enter.
+class SqlGrid : public SqlPage
+{
+protected:
+    void SetUp() override
+    {
+        SqlPage::SetUp();
+        form().resize(1366, 768);
+        form().show();
+        pressKey(form().Tree(), Qt::Key_F12, Qt::ControlModifier | Qt::ShiftModifier);
+        form().PageCtrl()->setCurrentWidget(child<QWidget>("TabSQL"));
+    }
+
+    QModelIndex gridCell(int row, const QString &field)
+    {
+        TColumn *column = m_grid->ColumnByFieldName(field);
+        EXPECT_NE(column, nullptr) << field.toStdString();
+        return m_grid->model()->index(row, column ? column->Index() : 0);
+    }
+
+    void clickRow(int row)
+    {
+        const QModelIndex cell = gridCell(row, QStringLiteral("SECTION"));
+        m_grid->scrollTo(cell);
+        QTest::mouseClick(m_grid->viewport(), Qt::LeftButton, {},
+                          m_grid->visualRect(cell).center());
+        QCoreApplication::processEvents();
+    }
+
+    void type(int row, const QString &field, const QString &text)
+    {
+        const QModelIndex cell = gridCell(row, field);
+        m_grid->scrollTo(cell);
+        m_grid->setCurrentIndex(cell);
+        m_grid->edit(cell);
+        QWidget *editor = m_grid->indexWidget(cell);
+        ASSERT_NE(editor, nullptr) << "no editor on row " << row;
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+
+    int rowShowing(const QString &field, const QString &value)
+    {
+        for (int row = 0; row < model()->rowCount(); ++row)
+            if (cell(row, field) == value)
+                return row;
+        return -1;
+    }
+};
+
+// A new row takes its key fields before the database takes it; a click on another row posts it,
+// and a text typed into the new record's row afterwards changes that record, not the clicked
+// one, also when the grid is sorted and the posted record moves to its place.
+TEST_F(SqlGrid, ANewRowLeftByAClickIsTheRecordItsRowEdits)
+{
+    run(QStringLiteral("insert into CONFIGURATION (SECTION, NAME, STRVALUE) "
+                       "values ('Test', 'A', 'a')"));
+    run(QStringLiteral("insert into CONFIGURATION (SECTION, NAME, STRVALUE) "
+                       "values ('Test', 'B', 'b')"));
+    DialogAnswers answers;
+    for (const bool sorted : {false, true}) {
+        SCOPED_TRACE(sorted ? "sorted by name, descending" : "in the database's order");
+        const QString name = sorted ? QStringLiteral("AB") : QStringLiteral("C");
+        run(QStringLiteral("select * from CONFIGURATION"));
+        if (sorted) {
+            m_grid->SetSortFieldNames(QStringLiteral("NAME"));
+            m_grid->ToggleSortingOrder();
+        }
+        m_nav->BtnClick(TDBNavigator::nbInsert);
+        const int newRow = model()->rowCount() - 1;
+        type(newRow, QStringLiteral("SECTION"), QStringLiteral("Test"));
+        type(newRow, QStringLiteral("NAME"), name);
+        EXPECT_EQ(stored("select count(*) from CONFIGURATION where NAME = '" + name + "'"),
+                  QStringLiteral("0"))
+            << "the new row waits for its row to be left";
+
+        const int clicked = rowShowing(QStringLiteral("NAME"), QStringLiteral("A"));
+        ASSERT_GE(clicked, 0);
+        clickRow(clicked);
+        EXPECT_EQ(stored("select count(*) from CONFIGURATION where NAME = '" + name + "'"),
+                  QStringLiteral("1"));
+        EXPECT_EQ(cell(model()->currentRow(), QStringLiteral("NAME")), QStringLiteral("A"));
+
+        const int row = rowShowing(QStringLiteral("NAME"), name);
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(row == newRow, !sorted);
+        type(row, QStringLiteral("STRVALUE"), QStringLiteral("typed"));
+        EXPECT_EQ(stored("select STRVALUE from CONFIGURATION where NAME = '" + name + "'"),
+                  QStringLiteral("typed"));
+        EXPECT_EQ(stored("select STRVALUE from CONFIGURATION where NAME = 'A'"),
+                  QStringLiteral("a"));
+        EXPECT_EQ(cell(row, QStringLiteral("NAME")), name);
+        EXPECT_EQ(cell(row, QStringLiteral("STRVALUE")), QStringLiteral("typed"));
+    }
+    EXPECT_EQ(answers.texts(), QStringList()) << "no error along the way";
 }
 
 TEST_F(SqlPage, ARefreshRunsTheStatementAgain)

@@ -209,18 +209,36 @@ TEST_F(CharPicture, SamePictureIsNotReadAgainAndNoneClearsIt)
     EXPECT_FALSE(child<QWidget>(charsPage, "Bullet")->isVisible());
 }
 
-TEST_F(CharPicture, UnreadablePictureSaysSo)
+// The words stand in the picture's place: drawn inside the picture area, and nothing of the
+// details below it (the "Details" heading) changes.
+TEST_F(CharPicture, UnreadablePictureSaysSoInThePicturesPlace)
 {
+    auto *details = child<QWidget>(charsPage, "PnlCharDetails");
+    auto *picture = child<TCaptionPanel>(charsPage, "PnlCharImage");
+    gotoLabel(QStringLiteral("C3"));
+    QApplication::processEvents();
+    const QImage without = details->grab().toImage();
+
     gotoLabel(QStringLiteral("C4"));
     QApplication::processEvents();
     EXPECT_FALSE(child<TPictureBox>(charsPage, "CharImage")->HasPicture());
-    EXPECT_EQ(child<TCaptionPanel>(charsPage, "PnlCharDetails")->Caption(),
-              QStringLiteral("Unable to load image file"));
+    EXPECT_EQ(picture->Caption(), QStringLiteral("Unable to load image file"));
     EXPECT_FALSE(child<QWidget>(charsPage, "Bullet")->isVisible());
+    const QImage with = details->grab().toImage();
+    ASSERT_EQ(with.size(), without.size());
+    const QRect area = picture->geometry();
+    int inside = 0, outside = 0;
+    for (int y = 0; y < with.height(); ++y)
+        for (int x = 0; x < with.width(); ++x)
+            if (with.pixel(x, y) != without.pixel(x, y))
+                ++(area.contains(x, y) ? inside : outside);
+    EXPECT_GT(inside, 0) << "the words are drawn in the picture area";
+    EXPECT_EQ(outside, 0) << "nothing is drawn over the details";
+
     // A readable one clears the caption again.
     gotoLabel(QStringLiteral("C1"));
     QApplication::processEvents();
-    EXPECT_TRUE(child<TCaptionPanel>(charsPage, "PnlCharDetails")->Caption().isEmpty());
+    EXPECT_TRUE(picture->Caption().isEmpty());
 }
 
 TEST_F(CharPicture, PictureAreaStaysSquare)

@@ -4,7 +4,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <functional>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace tev {
 namespace {
@@ -94,6 +97,72 @@ TEST(TakeIntoProjectFolder, APickedLinkOutOfTheRootIsRefused)
     ASSERT_TRUE(QFile::link(f.root + "/bore.png", f.elsewhere + "/bore.png"));
     EXPECT_TRUE(TakeIntoProjectFolder(f.elsewhere + "/bore.png", f.project, f.root).Ok);
     EXPECT_EQ(ReadBytes(f.project + "/bore.png"), "picture of the root");
+}
+
+// Nothing is written through a link, nor taken from or into a place that a link in the sequence
+// folder leads to outside it: a link at the target's name is replaced by the copy, a target or
+// project folder that leads out refuses the file, and so does a folder link on the picked file's
+// way.
+TEST(TakeIntoProjectFolder, NothingGoesThroughALinkOutOfTheRoot)
+{
+    struct Case
+    {
+        const char *name;
+        // Makes the case's links; returns the picked file and the project folder.
+        std::function<std::pair<QString, QString>(const Folders &)> setUp;
+        const char *refusal; // empty when the picked file is taken
+    };
+    const Case cases[] = {
+        {"a link at the target to a file not there",
+         [](const Folders &f) {
+             EXPECT_TRUE(QFile::link(f.elsewhere + "/gone.png", f.project + "/cover.png"));
+             return std::pair{f.elsewhere + "/cover.png", f.project};
+         },
+         ""},
+        {"a link at the target to a file outside of the same contents",
+         [](const Folders &f) {
+             WriteBytes(f.elsewhere + "/same.png", "picture");
+             EXPECT_TRUE(QFile::link(f.elsewhere + "/same.png", f.project + "/cover.png"));
+             return std::pair{f.elsewhere + "/cover.png", f.project};
+         },
+         "the project folder's file of that name is a link to a file outside the sequence "
+         "folder"},
+        {"a project folder that is a link out",
+         [](const Folders &f) {
+             EXPECT_TRUE(QDir().mkpath(f.elsewhere + "/folder"));
+             EXPECT_TRUE(QFile::link(f.elsewhere + "/folder", f.root + "/linked"));
+             return std::pair{f.elsewhere + "/cover.png", f.root + "/linked"};
+         },
+         "the project folder is a link to a place outside the sequence folder"},
+        {"a picked file behind a folder link out",
+         [](const Folders &f) {
+             EXPECT_TRUE(QFile::link(f.elsewhere, f.root + "/shared"));
+             return std::pair{f.root + "/shared/cover.png", f.project};
+         },
+         "it is a link to a file outside the sequence folder"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Folders f;
+        WriteBytes(f.elsewhere + "/cover.png", "picture");
+        const auto [picked, projectDir] = c.setUp(f);
+        const QStringList outside =
+            QDir(f.elsewhere)
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        const TProjectFile taken = TakeIntoProjectFolder(picked, projectDir, f.root);
+        EXPECT_EQ(taken.Ok, !*c.refusal) << taken.Message.toStdString();
+        EXPECT_TRUE(taken.Message.contains(c.refusal)) << taken.Message.toStdString();
+        if (taken.Ok) {
+            EXPECT_FALSE(QFileInfo(projectDir + "/cover.png").isSymLink());
+            EXPECT_EQ(ReadBytes(projectDir + "/cover.png"), "picture");
+        }
+        EXPECT_EQ(
+            QDir(f.elsewhere)
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+            outside)
+            << "nothing is written outside the sequence folder";
+        EXPECT_TRUE(QDir(f.elsewhere + "/folder").isEmpty());
+    }
 }
 
 } // namespace

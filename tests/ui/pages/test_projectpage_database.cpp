@@ -126,32 +126,35 @@ public:
         control<SpeedButton>(button)->click();
         EXPECT_TRUE(answers.messages.isEmpty()) << answers.messages.join('|').toStdString();
     }
+    // Whether the database holds the header line of a case ("$KEY value").
+    bool inDatabase(const QString &line) const
+    {
+        // The project's name has a column of its own; the header is held as "$KEY=value" lines.
+        if (line.startsWith(QLatin1String("$PROJECTNAME ")))
+            return query(QStringLiteral("select PROJECTNAME from PROJECTS where FILENAME = "
+                                        "'Work/W1.seq'"))
+                       .value(0) == line.mid(13);
+        return storedHeader().contains(
+            QString(line).replace(line.indexOf(QLatin1Char(' ')), 1, QLatin1Char('=')));
+    }
 };
 
 TEST_P(HeaderRoundTrip, ReachesTheDatabaseAndTheFileAfterSave)
 {
     const HeaderCase &c = GetParam();
     const QString line = QString::fromUtf8(c.line);
-    // The database and the project hold the header as "$KEY=value" lines.
     const QString stored =
         QString(line).replace(line.indexOf(QLatin1Char(' ')), 1, QLatin1Char('='));
-    // The project's name has a column of its own.
     const bool name = line.startsWith(QLatin1String("$PROJECTNAME "));
-    const auto inDatabase = [&] {
-        return name ? query(QStringLiteral("select PROJECTNAME from PROJECTS where FILENAME = "
-                                           "'Work/W1.seq'"))
-                              .value(0) == line.mid(13)
-                    : storedHeader().contains(stored);
-    };
     ASSERT_FALSE(fileBytes().contains(line.toLatin1()));
     c.change(*this);
     QApplication::processEvents();
     EXPECT_TRUE(project().ChangeState() & ChangeStateBits::HeaderChange) << project().ChangeState();
-    EXPECT_TRUE(inDatabase()) << storedHeader().toStdString();
+    EXPECT_TRUE(inDatabase(line)) << storedHeader().toStdString();
     project().Save();
     EXPECT_EQ(project().ChangeState(), 0u);
     EXPECT_TRUE(fileBytes().contains(line.toLatin1() + "\r\n")) << fileBytes().toStdString();
-    EXPECT_TRUE(inDatabase());
+    EXPECT_TRUE(inDatabase(line));
     // Opened again from the database and the file, the project has the value.
     project().Close();
     charsPage->ClearRecentCharImage();
@@ -162,6 +165,16 @@ TEST_P(HeaderRoundTrip, ReachesTheDatabaseAndTheFileAfterSave)
         EXPECT_EQ(project().ProjectName(), line.mid(13));
     else
         EXPECT_TRUE(project().Header().contains(stored)) << project().Header().toStdString();
+}
+
+TEST_P(HeaderRoundTrip, ReachesTheDatabaseAtOnceWhenTheHeaderIsMarkedChangedAlready)
+{
+    const QString line = QString::fromUtf8(GetParam().line);
+    project().SetChangeState(project().ChangeState() | ChangeStateBits::HeaderChange);
+    ASSERT_FALSE(inDatabase(line));
+    GetParam().change(*this);
+    QApplication::processEvents();
+    EXPECT_TRUE(inDatabase(line)) << storedHeader().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
