@@ -920,6 +920,14 @@ QVariant MemDataSet::currentValue(int index) const
     return PlainValue(storedValue(index));
 }
 
+std::optional<QStringView> MemDataSet::storedTextView(int index) const
+{
+    if (readsBuffer())
+        return std::nullopt;
+    const Record *r = readRecord();
+    return r ? r->values.textView(index) : std::nullopt;
+}
+
 bool MemDataSet::currentValueEquals(int index, const QVariant &v) const
 {
     if (!readsBuffer()) {

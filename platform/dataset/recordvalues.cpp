@@ -289,6 +289,17 @@ bool RecordValues::isNullAt(int index) const
     return true;
 }
 
+std::optional<QStringView> RecordValues::textView(int index) const
+{
+    const RecordLayout::Slot &s = m_layout->slot(index);
+    if (s.kind != RecordLayout::Kind::Text)
+        return std::nullopt;
+    const TextStore::Place place = *at<TextStore::Place>(m_data, s.offset);
+    if (place.length == TextStore::kNull)
+        return std::nullopt;
+    return m_layout->texts().view(place);
+}
+
 std::optional<bool> RecordValues::equals(int index, const QVariant &v) const
 {
     const RecordLayout::Slot &s = m_layout->slot(index);

@@ -101,6 +101,9 @@ public:
     void assign(const std::vector<QVariant> &values);
     std::vector<QVariant> toVector() const;
 
+    // The stored characters of a text value, without making the variant; nullopt for null and
+    // for the other kinds. Valid until the texts of the dataset change.
+    std::optional<QStringView> textView(int index) const;
     // Whether get(index) == v, answered from the stored integer or text when v is of the same
     // type or both are null; nullopt otherwise.
     std::optional<bool> equals(int index, const QVariant &v) const;
