@@ -4,11 +4,12 @@
 // nominal of the master and propagates it: the rows of every work sequence, and every work file
 // written again.
 //
-// The limit is the least any propagation must do for the same change: in one transaction, read
-// every work sequence's rows once (the engine's client, one statement per project) and update
-// the one changed row of each, then write every work file's bytes as a save writes a file. The
-// propagation must stay within 3 times that and grow linearly: from 100 to 1,000 work sequences
-// at most 11 times (printed at the end as "growth").
+// The limit is the least any propagation must do for the same change: in one transaction, select
+// every work sequence's rows once as the program's own client reads them (one statement per
+// project, short texts in the rows), with nothing built of them, and update the one changed row
+// of each, then write every work file's bytes as a save writes a file. The propagation must stay
+// within 3 times that and grow linearly: from 100 to 1,000 work sequences at most 11 times
+// (printed at the end as "growth").
 //
 // The propagation and its limit run alternately, one round each per iteration, and each is
 // summed up by its median. A round of each runs before the measured ones: the first propagation
@@ -126,7 +127,7 @@ struct Setup
         chars.post();
     }
 
-    // The limit: every work sequence's rows read once and its changed row updated, in one
+    // The limit: every work sequence's rows selected once and its changed row updated, in one
     // transaction, then every work file's bytes written.
     void rawPropagation(int n)
     {
@@ -141,8 +142,9 @@ struct Setup
         const double nominal = 2000.0 + ++round;
         qsizetype rows = 0;
         for (int id = 1; id <= n; ++id) {
-            const SqlRows project = session->select(select, {{"PROJECTID", id}});
-            rows += qsizetype(project.rows.size());
+            session->selectEach(
+                select, {{"PROJECTID", id}}, [](const std::vector<SqlColumn> &) {},
+                [&](std::vector<QVariant> &&) { ++rows; });
             update.bind(0, nominal, FieldType::Double);
             update.bind(1, id, FieldType::Integer);
             update.bind(2, 1, FieldType::Integer);

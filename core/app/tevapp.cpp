@@ -45,6 +45,9 @@ TTevApp::TTevApp(QObject *AOwner, const QString &AExeName)
     FData->UpgradeDatabase(GetAppVersion(AExeName));
     FProject = std::make_unique<TTevProject>(this, FData.get());
     ReadSettings();
+    // Work files that an Update Reference cut short left older than their rows.
+    if (FData->Connected())
+        FFinishedAtStart = FProject->FinishReferenceUpdates();
     connect(FData.get(), &TTevDataModule::AfterConnect, this, &TTevApp::CatchUpSystemSettings);
 }
 

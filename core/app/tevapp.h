@@ -82,6 +82,11 @@ public:
     QString SEQDir() const;
     void SetSEQDir(const QString &Value);
 
+    // What the start did with the work files that an Update Reference cut short left older than
+    // their rows (TTevProject::FinishReferenceUpdates): the files written, and those that could
+    // not be, for the window to tell.
+    const TFileReport &FinishedAtStart() const { return FFinishedAtStart; }
+
     bool ServiceMode() const { return FServiceMode; }
     void SetServiceMode(bool Value) { FServiceMode = Value; }
 
@@ -120,6 +125,7 @@ private:
     QString FAppRootDir;
     QString FProgramDataDir;
     bool FServiceMode = false;
+    TFileReport FFinishedAtStart;
     // Declared so that they are freed in the order settings, project, database module.
     std::unique_ptr<TTevDataModule> FData;
     std::unique_ptr<TTevProject> FProject;

@@ -2,11 +2,9 @@
 
 #include <QString>
 #include <QStringList>
-#include <memory>
+#include <map>
 
 namespace tev {
-
-class EmbeddedUseMarker;
 
 // Embedded Firebird: the engine runs inside our process from the private folder <root>/FB.
 //
@@ -46,6 +44,15 @@ struct FirebirdValidation
 // process has it open. Throws tev::Error when the service cannot run.
 FirebirdValidation ValidateFirebirdDatabase(const QString &fileName, const QString &userName);
 
+// The rows of each table of a database, by name: the count as text, or why there is none.
+using FirebirdTableRows = std::map<QString, QString>;
+
+// Counts the rows of each table of an embedded database file in one read-only snapshot, on an
+// attachment that changes no record version (no garbage collection), so that it may run before a
+// repair. Throws tev::Error when the file cannot be opened; a table that cannot be counted says
+// why in place of its count.
+FirebirdTableRows CountFirebirdRows(const QString &fileName, const QString &userName);
+
 // What RepairFirebirdDatabase found and did.
 struct FirebirdRepair
 {
@@ -55,26 +62,27 @@ struct FirebirdRepair
     bool swept = false;
     bool indexesRebuilt = false;
     bool mended = false;
+    bool rewritten = false; // written anew from a backup
+    QString rewriteFailure; // why it could not be, when it was tried
 };
 
 // Mends an embedded database file after the program ended while it was open. A process killed
 // while it writes leaves the file readable and its committed rows whole, but the engine's own
 // validation can find pages and record versions that the unfinished writes left: pages taken
 // from the free list and not yet used (orphans), data pages not yet entered in their table's
-// list, record versions half removed by garbage collection. In this order, until a validation
-// finds nothing: validations that may change the file (each enters, frees or re-marks what it
-// can; an orphan is freed only by a pass that finds nothing else), a sweep (it finishes the
-// garbage collection that was cut off), a rebuild of the indexes when index pages are flawed
-// (validation mends none of them), and as a last resort the engine's mend, which makes
-// what is still broken readable at the cost of the broken records. Throws tev::Error when the
+// list, index pages whose neighbours do not point back, back versions that no record leads to.
+// First validations that may change the file, pass after pass while a pass still changes what
+// the next one finds (each enters, frees or re-marks what it can; an orphan page is freed only
+// by a pass that finds nothing else). Then, while something is left, rounds of: a sweep (it
+// finishes the garbage collection that was cut off), a rebuild of the indexes when index pages
+// are flawed (validation mends none of them), and the engine's mend when errors remain, which
+// makes what is still broken readable at the cost of the broken records; each step followed by
+// validations as above, and another round only while the one before changed what is found. Both
+// repeats are bounded. What is left after that (back versions that no record leads to, which no
+// step removes, and the orphan pages they keep validation from freeing) goes with a backup and
+// restore: the file is written anew and put in place once it is valid and holds every row. A
+// rewrite that fails leaves the file as the steps before left it. Throws tev::Error when the
 // service cannot run.
 FirebirdRepair RepairFirebirdDatabase(const QString &fileName, const QString &userName);
-
-// Takes the use marker of an embedded database file before the file is opened (see
-// EmbeddedUseMarker) and, when a process of ours ended with the file open, repairs the file first
-// (RepairFirebirdDatabase). What was found and done goes to the log; a repair that cannot run is
-// logged and the file opened all the same. Returns the marker, to be kept while the file is open.
-std::unique_ptr<EmbeddedUseMarker> BeginEmbeddedUse(const QString &fileName,
-                                                    const QString &userName);
 
 } // namespace tev

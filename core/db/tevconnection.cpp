@@ -2,6 +2,7 @@
 
 #include "core/db/connectionstate.h"
 #include "core/db/databaseerror.h"
+#include "core/db/embeddeduse.h"
 #include "core/db/embeddedusemarker.h"
 #include "core/db/firebirdembedded.h"
 #include "core/db/statementwatch.h"
@@ -229,8 +230,12 @@ void TTevConnection::openFirebird(QSqlDatabase &db)
     const QString password = param(QStringLiteral("Password"));
     if (server.isEmpty() && openOrCreate && !QFileInfo::exists(fileName))
         CreateFirebirdDatabase(fileName, user);
-    if (server.isEmpty())
-        m_useMarker = BeginEmbeddedUse(fileName, user);
+    if (server.isEmpty()) {
+        EmbeddedUse use = BeginEmbeddedUse(fileName, user);
+        m_useMarker = std::move(use.marker);
+        if (!use.report.isEmpty())
+            m_repairReport = use.report;
+    }
     db.setHostName(server);
     db.setDatabaseName(fileName);
     db.setUserName(user);

@@ -6,6 +6,7 @@
 
 #include <QStringList>
 #include <memory>
+#include <utility>
 
 namespace tev {
 
@@ -66,6 +67,10 @@ public:
     // of ours still runs on it: that one has to end first.
     void recover();
 
+    // What the open of an embedded file found and repaired after the program had ended with the
+    // file open, for the user (see BeginEmbeddedUse); empty when nothing. Given out once.
+    QString takeRepairReport() { return std::exchange(m_repairReport, QString()); }
+
     // How long one statement may wait for rows that another user's transaction holds.
     int lockWaitSeconds() const { return m_lockWaitSeconds; }
     void setLockWaitSeconds(int seconds);
@@ -98,6 +103,7 @@ private:
     bool m_reopen = false;
     // Held while an embedded database file is open (see BeginEmbeddedUse).
     std::unique_ptr<EmbeddedUseMarker> m_useMarker;
+    QString m_repairReport;
 };
 
 // The ODBC connection string for SQL Server from a parameter list.

@@ -6,8 +6,9 @@
 //
 // The database is an embedded Firebird file (driver "FB", Qt's QIBASE) or a SQL Server database
 // (driver "MSSQL", Qt's QODBC). Statements are fixed lines joined with line breaks with named
-// parameters; ids are allocated by the program as the largest plus 1. Result sets that the
-// operations edit are fetched fully into row sets (TTevRowSet) whose posts become UPDATE or
+// parameters; ids are allocated by the program as the largest plus 1, except new PROJECTIDs,
+// which come from the database in one step so that clients never take the same. Result sets that
+// the operations edit are fetched fully into row sets (TTevRowSet) whose posts become UPDATE or
 // INSERT statements keyed by the primary key.
 //
 // Several installations may share one database on a Firebird server. Writes that must not mix
@@ -77,7 +78,9 @@ public:
     // Projects. A project is identified by its file name relative to the sequence root.
     int CreateProject(const QString &FileName, const QString &ProjectName, int FileType,
                       const QString &Params) override;
-    void DeleteProject(const QString &FileName) override;
+    // With a Stamp, a project that another client wrote since is refused with StaleWriteError,
+    // and nothing is deleted.
+    void DeleteProject(const QString &FileName, TStoredStamp *Stamp = nullptr) override;
     bool ProjectExists(const QString &FileName, QString &ProjectName);
     QString GetProjectFileName(int ProjectId) override;
     // The FILENAME values matching the filter ("*" is any text); nullptr on any error.
@@ -126,7 +129,8 @@ public:
     // depending project's rows are read once; Dependent receives them, and what it writes to
     // the database (renumbered rows) joins the transaction.
     void UpdateDependingProjects(const QString &FileName, MemDataSet &CDSChars, bool SaveAll,
-                                 const TDependingProjectFunc &Dependent = {}) override;
+                                 const TDependingProjectFunc &Dependent = {},
+                                 const std::function<void()> &BeforeCommit = {}) override;
 
     // Settings of section "System" in CONFIGURATION; nothing when not connected.
     void ReadSystemSettings(TStringList &Params);
@@ -165,6 +169,8 @@ private:
     bool TriggerExists(const TTevSchemaSql &schema, const QString &trigger) const;
     bool ColumnExists(const TTevSchemaSql &schema, const QString &table,
                       const QString &column) const;
+    // Firebird only (SQL Server keeps the order columns were added in).
+    void MoveColumnLast(const TTevSchemaSql &schema, const QString &table, const QString &column);
     void AddColumn(const TTevSchemaSql &schema, const QString &table, const QString &column,
                    TTevSchemaSql::ColumnKind kind, int size, bool notNull,
                    const QString &defaultText);
@@ -177,16 +183,23 @@ private:
     void AddConfiguration(const TTevSchemaSql &schema);
     void AddDBKey(const TTevSchemaSql &schema);
     void AddWriteStamps(const TTevSchemaSql &schema);
+    // The sequence of new PROJECTIDs and the unique index of FILENAME.
+    void AddProjectIds(const TTevSchemaSql &schema);
 
     // Project operations.
     int GetNextProjectId();
+    // The statement that takes the next PROJECTID (TTevSchemaSql::NextProjectId). It may read the
+    // catalogue through Qt's driver: ask it before a transaction of the Firebird client.
+    QString NextProjectIdSql() const;
     // Whether PROJECTS keeps write stamps (an older database does not until it is upgraded).
     bool KeepsWriteStamps() const;
     // The stored project's stamp, by FILENAME (a QString key) or PROJECTID.
     TStoredStamp ReadStoredStamp(SqlSession &session, const QVariant &key) const;
     // Throws StaleWriteError when the stored project is no longer the one Expected was taken of.
-    void CheckStoredStamp(SqlSession &session, const QVariant &key,
-                          const TStoredStamp &Expected) const;
+    // Every checked write calls it first in its transaction, which it makes one step with the
+    // write on every engine (TTevSchemaSql::SelectWriteStampForWrite).
+    void CheckStoredStamp(SqlSession &session, const QVariant &key, const TStoredStamp &Expected,
+                          TStaleWrite What = TStaleWrite::Save) const;
     // Writes the project's row without changing it, inside a transaction: another client's
     // transaction that writes the same project (a save, a propagation) then waits for this one
     // and fails as a conflict, instead of mixing its rows with these.
@@ -202,7 +215,9 @@ private:
     void WriteCharChanges(SqlSession &session, int ProjectId, MemDataSet &CDSChars,
                           const TCharRowChanges &Changes, std::vector<quint64> &toMark);
     void DeleteCharRows(SqlSession &session, int ProjectId, const std::vector<TCharRowKey> &keys);
-    int WriteProjectHeader(SqlSession &session, const QString &FileName, MemDataSet &CDSHeader);
+    // NextIdSql: NextProjectIdSql, asked before the transaction.
+    int WriteProjectHeader(SqlSession &session, const QString &FileName, MemDataSet &CDSHeader,
+                           const QString &NextIdSql);
     // Inserts a row for every record from the current one on (or for the records given),
     // through one prepared statement; toMark receives the records whose STATE or PROJECTID the
     // save then changes.
@@ -230,6 +245,8 @@ private:
     WorkSession *FWork = nullptr;
     // KeepsWriteStamps, asked once per connection and schema upgrade.
     mutable std::optional<bool> FWriteStamps;
+    // Whether the Firebird database has the sequence of new PROJECTIDs, asked as FWriteStamps.
+    mutable std::optional<bool> FProjectIdSequence;
 };
 
 } // namespace tev

@@ -83,6 +83,8 @@ void TTevDataModule::RestoreProject(const QString &FileName, const TStoredRestor
                                     TStoredStamp *Stamp)
 {
     const bool stamps = Stamp && KeepsWriteStamps();
+    const bool header = Restore.Header && !Restore.Header->isEmpty();
+    const QString nextId = header ? NextProjectIdSql() : QString();
     std::optional<TStoredStamp> written;
     {
         WorkSession work(*FDatabase, FSqlTrace, FWork);
@@ -90,8 +92,8 @@ void TTevDataModule::RestoreProject(const QString &FileName, const TStoredRestor
         if (stamps)
             CheckStoredStamp(session, FileName, *Stamp);
         int projectId = 0;
-        if (Restore.Header && !Restore.Header->isEmpty()) {
-            projectId = WriteProjectHeader(session, FileName, *Restore.Header);
+        if (header) {
+            projectId = WriteProjectHeader(session, FileName, *Restore.Header, nextId);
         } else {
             const SqlRows rows = session.select(SelectProjectId, {{"FILENAME", FileName}});
             if (rows.rows.empty())

@@ -34,7 +34,9 @@ const QStringList ProjectsKey{"PROJECTID"};
 const QStringList CharacteristicsKey{"PROJECTID", "CHARID", "LABEL"};
 const QStringList RefProjectsKey{"PROJECTID", "SUBID"};
 
-// Saves of a new project that start again when another client took the same new PROJECTID.
+// Saves of a new project that start again when its row was refused as a duplicate: another
+// client stored the same project (FILENAME) at the same moment, or a program that takes the
+// largest PROJECTID plus 1 stored the same new id.
 constexpr int NewProjectAttempts = 5;
 
 // CONFIGURATION.NAME and STRVALUE hold at most this many characters.
@@ -59,8 +61,6 @@ constexpr int UnknownCharacteristicBit = 8;
 
 const QString SelectProjectByFileName =
     Lines({"select *", "from PROJECTS", "where FILENAME = :FILENAME"});
-const QString SelectNextProjectId =
-    Lines({"select MAX(PROJECTID) as MAX_PROJECTID", "from PROJECTS"});
 const QString LockProjectRowSql =
     Lines({"update PROJECTS", "set REF_STATE = REF_STATE", "where PROJECTID = :PROJECTID"});
 const QString DeleteProjectCharsSql =
@@ -90,31 +90,24 @@ int StoreHeader(TTevRowSet &project, MemDataSet &CDSHeader, const std::function<
     return id;
 }
 
-int NextProjectId(SqlSession &session)
+// A project is found by its FILENAME (a text key) or PROJECTID.
+QString StampKeyColumn(const QVariant &key)
 {
-    const SqlRows rows = session.select(SelectNextProjectId);
-    return rows.rows.empty() ? 1 : rows.rows.front().front().toInt() + 1;
-}
-
-// The stamp of a project by its FILENAME (a text key) or PROJECTID.
-QString StampSql(const TTevSchemaSql &schema, const QVariant &key)
-{
-    return Lines({"select " + schema.WriteStampValue(), "from PROJECTS",
-                  key.typeId() == QMetaType::QString ? "where FILENAME = :FILENAME"
-                                                     : "where PROJECTID = :PROJECTID"});
+    return key.typeId() == QMetaType::QString ? QStringLiteral("FILENAME")
+                                              : QStringLiteral("PROJECTID");
 }
 
 SqlBindings StampKey(const QVariant &key)
 {
-    if (key.typeId() == QMetaType::QString)
-        return {{"FILENAME", key}};
-    return {{"PROJECTID", key}};
+    return {{StampKeyColumn(key), key}};
 }
 
-TStoredStamp StampOf(bool rowExists, const QVariant &value)
+// The stamp a select of it found.
+TStoredStamp StampOf(const SqlRows &rows)
 {
-    if (!rowExists)
+    if (rows.rows.empty())
         return TStoredStamp::Missing();
+    const QVariant &value = rows.rows.front().front();
     if (value.isNull() || !value.isValid())
         return TStoredStamp::Stored(std::nullopt);
     return TStoredStamp::Stored(value.toLongLong());
@@ -158,51 +151,97 @@ bool TTevDataModule::KeepsWriteStamps() const
 TStoredStamp TTevDataModule::ReadStoredStamp(SqlSession &session, const QVariant &key) const
 {
     const TTevSchemaSql schema(FDatabase->driverId());
-    const SqlRows rows = session.select(StampSql(schema, key), StampKey(key));
-    return rows.rows.empty() ? TStoredStamp::Missing() : StampOf(true, rows.rows.front().front());
+    return StampOf(session.select(schema.SelectWriteStamp(StampKeyColumn(key)), StampKey(key)));
 }
 
 void TTevDataModule::CheckStoredStamp(SqlSession &session, const QVariant &key,
-                                      const TStoredStamp &Expected) const
+                                      const TStoredStamp &Expected, TStaleWrite What) const
 {
     if (!Expected.checks())
         return;
-    const TStoredStamp stored = ReadStoredStamp(session, key);
-    if (!Expected.matches(stored.kind() == TStoredStamp::Kind::Stored, stored.value()))
-        throw StaleWriteError(
-            QStringLiteral("Another user saved this project after it was last read or saved "
-                           "here. Nothing of this write was stored; open the project again to "
-                           "see their changes."));
+    // Read as the write's first step: no other client writes the project between the two.
+    const TTevSchemaSql schema(FDatabase->driverId());
+    const TStoredStamp stored = StampOf(
+        session.select(schema.SelectWriteStampForWrite(
+                           StampKeyColumn(key), Expected.kind() == TStoredStamp::Kind::Stored),
+                       StampKey(key)));
+    if (Expected.matches(stored.kind() == TStoredStamp::Kind::Stored, stored.value()))
+        return;
+    throw StaleWriteError(
+        What == TStaleWrite::Delete
+            ? QStringLiteral("Another user saved this project after it was last read or saved "
+                             "here. It was not deleted; open the project again to see their "
+                             "changes.")
+            : QStringLiteral("Another user saved this project after it was last read or saved "
+                             "here. Nothing of this write was stored; open the project again to "
+                             "see their changes."));
+}
+
+QString TTevDataModule::NextProjectIdSql() const
+{
+    const TTevSchemaSql schema(FDatabase->driverId());
+    if (schema.isFirebird() && !FProjectIdSequence)
+        FProjectIdSequence =
+            CatalogueHasRow(schema.SequenceExists(), {QStringLiteral("GEN_PROJECTID")});
+    return schema.NextProjectId(FProjectIdSequence.value_or(false));
 }
 
 int TTevDataModule::GetNextProjectId()
 {
-    QSqlQuery query = Run(SelectNextProjectId);
-    return query.next() ? query.value(0).toInt() + 1 : 1;
+    QSqlQuery query = Run(NextProjectIdSql());
+    return query.next() ? query.value(0).toInt() : 1;
 }
 
 int TTevDataModule::CreateProject(const QString &FileName, const QString &ProjectName, int FileType,
                                   const QString &Params)
 {
-    auto project = OpenRowSet(Lines({"select *", "from PROJECTS", "where FILENAME = :FILENAME"}),
-                              {{"FILENAME", FileName}}, QStringLiteral("PROJECTS"), ProjectsKey);
-    if (!project->isEmpty())
-        return -1;
-    const int id = GetNextProjectId();
-    project->append();
-    project->fieldByName(QStringLiteral("PROJECTID")).setAsInteger(id);
-    project->fieldByName(QStringLiteral("PROJECTNAME")).setAsString(ProjectName);
-    project->fieldByName(QStringLiteral("FILENAME")).setAsString(FileName);
-    project->fieldByName(QStringLiteral("FILETYPE")).setAsInteger(FileType);
-    project->fieldByName(QStringLiteral("PARAMS")).setAsString(Params);
-    project->post();
-    return id;
+    // Another client may store the same project, or a program that takes the largest id plus 1
+    // the same id, at the same moment: the row is then refused as a duplicate, and the next
+    // attempt finds their project or takes an id past theirs.
+    const ConnectionState *connection = ConnectionState::of(FDatabase->database());
+    const bool ownTransaction = !connection || connection->transactionDepth() == 0;
+    for (int attempt = 1;; ++attempt) {
+        try {
+            // The id and the row in one transaction: on SQL Server the id's lock lasts until the
+            // row is there.
+            DbTransaction transaction(*FDatabase);
+            auto project =
+                OpenRowSet(Lines({"select *", "from PROJECTS", "where FILENAME = :FILENAME"}),
+                           {{"FILENAME", FileName}}, QStringLiteral("PROJECTS"), ProjectsKey);
+            if (!project->isEmpty())
+                return -1;
+            const int id = GetNextProjectId();
+            project->append();
+            project->fieldByName(QStringLiteral("PROJECTID")).setAsInteger(id);
+            project->fieldByName(QStringLiteral("PROJECTNAME")).setAsString(ProjectName);
+            project->fieldByName(QStringLiteral("FILENAME")).setAsString(FileName);
+            project->fieldByName(QStringLiteral("FILETYPE")).setAsInteger(FileType);
+            project->fieldByName(QStringLiteral("PARAMS")).setAsString(Params);
+            project->post();
+            transaction.commit();
+            return id;
+        } catch (const DatabaseError &e) {
+            if (e.failure() != DatabaseFailure::DuplicateKey || !ownTransaction ||
+                attempt == NewProjectAttempts)
+                throw;
+        }
+    }
 }
 
-void TTevDataModule::DeleteProject(const QString &FileName)
+void TTevDataModule::DeleteProject(const QString &FileName, TStoredStamp *Stamp)
 {
     // Trigger DEL_PROJECTS removes the project's characteristics and references.
-    Run(Lines({"delete from PROJECTS", "where FILENAME = :FILENAME"}), {{"FILENAME", FileName}});
+    const QString sql = Lines({"delete from PROJECTS", "where FILENAME = :FILENAME"});
+    if (!Stamp || !Stamp->checks() || !KeepsWriteStamps()) {
+        Run(sql, {{"FILENAME", FileName}});
+        return;
+    }
+    DbTransaction transaction(*FDatabase);
+    QtSqlSession session(FDatabase->database(), FSqlTrace);
+    CheckStoredStamp(session, FileName, *Stamp, TStaleWrite::Delete);
+    session.run(sql, {{"FILENAME", FileName}});
+    transaction.commit();
+    *Stamp = TStoredStamp::Missing();
 }
 
 bool TTevDataModule::ProjectExists(const QString &FileName, QString &ProjectName)
@@ -340,14 +379,20 @@ int TTevDataModule::WriteProjectHeader(const QString &FileName, MemDataSet &CDSH
 {
     PostIfEditing(CDSHeader);
     if (!Stamp || !KeepsWriteStamps()) {
+        // A new project's id and row in one transaction: on SQL Server the id's lock lasts until
+        // the row is there.
+        DbTransaction transaction(*FDatabase);
         auto project = OpenRowSet(SelectProjectByFileName, {{"FILENAME", FileName}},
                                   QStringLiteral("PROJECTS"), ProjectsKey);
-        return StoreHeader(*project, CDSHeader, [this] { return GetNextProjectId(); });
+        const int id = StoreHeader(*project, CDSHeader, [this] { return GetNextProjectId(); });
+        transaction.commit();
+        return id;
     }
+    const QString nextId = NextProjectIdSql();
     DbTransaction transaction(*FDatabase);
     QtSqlSession session(FDatabase->database(), FSqlTrace);
     CheckStoredStamp(session, FileName, *Stamp);
-    const int id = WriteProjectHeader(session, FileName, CDSHeader);
+    const int id = WriteProjectHeader(session, FileName, CDSHeader, nextId);
     const TStoredStamp written = ReadStoredStamp(session, id);
     transaction.commit();
     *Stamp = written;
@@ -397,15 +442,17 @@ void TTevDataModule::WriteProjectRows(const QString *FileName, MemDataSet *CDSHe
         walk.emplace(CDSChars);
     // The records whose STATE or PROJECTID the save changes; the others are left alone.
     std::vector<MemDataSet::Bookmark> toMark;
-    // Ids are the largest plus 1, so another client saving a new project at the same moment may
-    // take the same PROJECTID. The later project row is then refused as a duplicate and nothing
-    // of that save is stored; it starts again in a new transaction, which sees the other project
-    // and takes the next id. Inside a caller's transaction it cannot start again.
+    // Another client saving the same new project at the same moment, or a program that takes the
+    // largest id plus 1 storing the same PROJECTID, makes the later project row a duplicate:
+    // nothing of that save is stored, and it starts again in a new transaction, which finds the
+    // other project (and writes it, or finds it stale) or takes an id past it. Inside a caller's
+    // transaction it cannot start again.
     const ConnectionState *connection = ConnectionState::of(FDatabase->database());
     const bool ownTransaction = !connection || connection->transactionDepth() == 0;
     // The stamp is compared and read again inside the write's transaction: a save committed by
     // another client after it began makes the write fail as a conflict instead.
     const bool stamps = Stamp && KeepsWriteStamps();
+    const QString nextId = CDSHeader ? NextProjectIdSql() : QString();
     std::optional<TStoredStamp> written;
     for (int attempt = 1;; ++attempt) {
         bool idTaken = false;
@@ -419,7 +466,7 @@ void TTevDataModule::WriteProjectRows(const QString *FileName, MemDataSet *CDSHe
                                  *Stamp);
             if (CDSHeader) {
                 try {
-                    ProjectId = WriteProjectHeader(session, *FileName, *CDSHeader);
+                    ProjectId = WriteProjectHeader(session, *FileName, *CDSHeader, nextId);
                 } catch (const DatabaseError &e) {
                     idTaken = e.failure() == DatabaseFailure::DuplicateKey;
                     throw;
@@ -463,12 +510,15 @@ void TTevDataModule::WriteProjectRows(const QString *FileName, MemDataSet *CDSHe
 }
 
 int TTevDataModule::WriteProjectHeader(SqlSession &session, const QString &FileName,
-                                       MemDataSet &CDSHeader)
+                                       MemDataSet &CDSHeader, const QString &NextIdSql)
 {
     PostIfEditing(CDSHeader);
     TTevRowSet project(session, QStringLiteral("PROJECTS"), ProjectsKey, FSqlTrace);
     project.open(SelectProjectByFileName, {{"FILENAME", FileName}});
-    return StoreHeader(project, CDSHeader, [&session] { return NextProjectId(session); });
+    return StoreHeader(project, CDSHeader, [&session, &NextIdSql] {
+        const SqlRows rows = session.select(NextIdSql);
+        return rows.rows.empty() ? 1 : rows.rows.front().front().toInt();
+    });
 }
 
 void TTevDataModule::InsertProjectChars(SqlSession &session, int ProjectId, MemDataSet &CDSChars,

@@ -176,7 +176,8 @@ void TTevDataModule::SetRefChanged(SqlSession &session, int ProjectId)
 }
 
 void TTevDataModule::UpdateDependingProjects(const QString &FileName, MemDataSet &CDSChars,
-                                             bool SaveAll, const TDependingProjectFunc &Dependent)
+                                             bool SaveAll, const TDependingProjectFunc &Dependent,
+                                             const std::function<void()> &BeforeCommit)
 {
     // A full reference keeps only the project's id, name and group id; the normal one also keeps
     // the project's own group name, active flag, image, point and sequence name.
@@ -229,20 +230,25 @@ void TTevDataModule::UpdateDependingProjects(const QString &FileName, MemDataSet
     }
 
     // Rows of the master in projects that no longer name it: none of them is among the master's
-    // characteristics any more, so they go, and their projects are marked changed.
-    const SqlRows holders =
-        session.select(Lines({"select distinct PROJECTID", "from CHARACTERISTICS",
-                              "where REF_FILENAME = :REF_FILENAME"}),
-                       {{"REF_FILENAME", FileName}});
+    // characteristics any more, so they go, and their projects are marked changed. Only the
+    // rows of projects that do not name the master are looked at, each project's through its
+    // key: a scan of the whole table would read every depending project's rows once more.
+    const SqlRows holders = session.select(
+        Lines({"select p.PROJECTID", "from PROJECTS p",
+               "where not exists (select 1 from REFPROJECTS r where r.PROJECTID = p.PROJECTID "
+               "and r.REF_FILENAME = :REF_FILENAME)",
+               "and exists (select 1 from CHARACTERISTICS c where c.PROJECTID = p.PROJECTID "
+               "and c.REF_FILENAME = :REF_FILENAME)"}),
+        {{"REF_FILENAME", FileName}});
     for (const std::vector<QVariant> &row : holders.rows) {
         const int projectId = row.front().toInt();
-        if (std::binary_search(lockOrder.begin(), lockOrder.end(), projectId))
-            continue;
         session.run(Lines({"delete from CHARACTERISTICS", "where PROJECTID = :PROJECTID",
                            " and REF_FILENAME = :REF_FILENAME"}),
                     {{"PROJECTID", projectId}, {"REF_FILENAME", FileName}});
         SetRefChanged(session, projectId);
     }
+    if (BeforeCommit)
+        BeforeCommit();
     work.commit();
 }
 

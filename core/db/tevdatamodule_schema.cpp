@@ -1,6 +1,6 @@
 // The schema of the data module: three fixed steps, each looking at the catalogue before it
 // creates a table, trigger or column, so that they can run any number of times. Each step stamps
-// its own version in table DB.
+// its own version in table DB. The write stamps come last, after every column of the steps.
 
 #include "core/db/tevdatamodule.h"
 
@@ -28,11 +28,14 @@ void TTevDataModule::UpgradeDatabase(const TProductVersion &productVersion)
     if (!Connected())
         return;
     FWriteStamps.reset();
+    FProjectIdSequence.reset();
     const TTevSchemaSql schema(FDatabase->driverId());
     CreateSchema(schema);
     ReadDBVersion();
     AddConfiguration(schema);
     AddDBKey(schema);
+    AddWriteStamps(schema);
+    AddProjectIds(schema);
 }
 
 bool TTevDataModule::CatalogueHasRow(const TTevSchemaSql::CatalogueQuery &check,
@@ -59,6 +62,19 @@ bool TTevDataModule::ColumnExists(const TTevSchemaSql &schema, const QString &ta
                                   const QString &column) const
 {
     return CatalogueHasRow(schema.ColumnExists(), {table, column});
+}
+
+void TTevDataModule::MoveColumnLast(const TTevSchemaSql &schema, const QString &table,
+                                    const QString &column)
+{
+    if (!CatalogueHasRow(schema.ColumnIsNotLast(), {table, column}))
+        return;
+    const TTevSchemaSql::CatalogueQuery count = schema.ColumnCount();
+    QSqlQuery query = Run(count.sql, {{count.params.value(0), table}});
+    const int columns = query.next() ? query.value(0).toInt() : 0;
+    query.finish();
+    if (columns > 0)
+        Run(schema.MoveColumn(table, column, columns));
 }
 
 void TTevDataModule::AddColumn(const TTevSchemaSql &schema, const QString &table,
@@ -128,23 +144,44 @@ void TTevDataModule::CreateSchema(const TTevSchemaSql &schema)
         WidenFloatColumns(schema);
     if (!TriggerExists(schema, QStringLiteral("DEL_PROJECTS")))
         Run(schema.CreateTriggerDelProjects());
-    AddWriteStamps(schema);
     WriteDBVersion({0, 1, 0, 0});
 }
 
 void TTevDataModule::AddWriteStamps(const TTevSchemaSql &schema)
 {
     // Rows stored before have no stamp until they are next written; the trigger then stamps the
-    // writes of older programs too, so that they count as changes.
+    // writes of older programs too, so that they count as changes. The column comes last, so that
+    // a "select *" or a script reading by position sees the others where they always were; a
+    // database made when it came with the first step has it before IMAGE and gets it moved.
     AddColumn(schema, QStringLiteral("PROJECTS"), QStringLiteral("WRITESTAMP"), Kind::WriteStamp, 0,
               false, QString());
     if (schema.isFirebird()) {
+        MoveColumnLast(schema, QStringLiteral("PROJECTS"), QStringLiteral("WRITESTAMP"));
         if (!CatalogueHasRow(schema.SequenceExists(), {QStringLiteral("GEN_WRITESTAMP")}))
             Run(schema.CreateWriteStampSequence());
         if (!TriggerExists(schema, QStringLiteral("STAMP_PROJECTS")))
             Run(schema.CreateTriggerStampProjects());
     }
     FWriteStamps = true;
+}
+
+void TTevDataModule::AddProjectIds(const TTevSchemaSql &schema)
+{
+    // SQL Server takes new ids under a lock instead (TTevSchemaSql::NextProjectId).
+    if (schema.isFirebird() &&
+        !CatalogueHasRow(schema.SequenceExists(), {QStringLiteral("GEN_PROJECTID")})) {
+        Run(schema.CreateProjectIdSequence());
+        Run(schema.GrantProjectIdSequence());
+    }
+    FProjectIdSequence = true;
+    if (CatalogueHasRow(schema.IndexExists(), {QStringLiteral("UNQ_PROJECTS_FILENAME")}))
+        return;
+    try {
+        Run(schema.CreateFileNameIndex());
+    } catch (const Error &e) {
+        // An older program may have stored a file name twice: the rows stay as they are.
+        qCWarning(lcSchema) << "Cannot make the projects' file names unique:" << e.message();
+    }
 }
 
 void TTevDataModule::WidenFloatColumns(const TTevSchemaSql &schema)

@@ -126,11 +126,60 @@ QString TTevSchemaSql::CreateTriggerStampProjects() const
                   "end"});
 }
 
+QString TTevSchemaSql::CreateProjectIdSequence() const
+{
+    return QStringLiteral("create sequence GEN_PROJECTID");
+}
+
+QString TTevSchemaSql::GrantProjectIdSequence() const
+{
+    return QStringLiteral("grant usage on sequence GEN_PROJECTID to public");
+}
+
+QString TTevSchemaSql::NextProjectId(bool fromSequence) const
+{
+    if (!m_firebird)
+        return Lines({"select coalesce(max(PROJECTID), 0) + 1 as NEXT_PROJECTID",
+                      "from PROJECTS with (updlock, holdlock)"});
+    if (!fromSequence)
+        return Lines({"select coalesce(max(PROJECTID), 0) + 1 as NEXT_PROJECTID", "from PROJECTS"});
+    // gen_id adds at least 1 at once for every caller, so no two callers get the same value.
+    return Lines({"select gen_id(GEN_PROJECTID, maxvalue(1,",
+                  "  (select coalesce(max(PROJECTID), 0) from PROJECTS) + 1",
+                  "  - gen_id(GEN_PROJECTID, 0))) as NEXT_PROJECTID", "from RDB$DATABASE"});
+}
+
+QString TTevSchemaSql::CreateFileNameIndex() const
+{
+    // SQL Server's unique index would hold one NULL only; Firebird's holds any number.
+    if (m_firebird)
+        return QStringLiteral("create unique index UNQ_PROJECTS_FILENAME on PROJECTS (FILENAME)");
+    return Lines({"create unique index UNQ_PROJECTS_FILENAME on PROJECTS (FILENAME)",
+                  "where FILENAME is not null"});
+}
+
 QString TTevSchemaSql::WriteStampValue() const
 {
     if (m_firebird)
         return QStringLiteral("WRITESTAMP");
     return QStringLiteral("cast(cast(WRITESTAMP as bigint) % 2147483647 as integer) as WRITESTAMP");
+}
+
+QString TTevSchemaSql::SelectWriteStamp(const QString &keyColumn) const
+{
+    return Lines({"select " + WriteStampValue(), "from PROJECTS",
+                  QStringLiteral("where %1 = :%1").arg(keyColumn)});
+}
+
+QString TTevSchemaSql::SelectWriteStampForWrite(const QString &keyColumn, bool rowExpected) const
+{
+    if (m_firebird)
+        return SelectWriteStamp(keyColumn);
+    // Holding the range also where a row exists would hold every row that the search reads.
+    return Lines({"select " + WriteStampValue(),
+                  rowExpected ? QStringLiteral("from PROJECTS with (updlock, rowlock)")
+                              : QStringLiteral("from PROJECTS with (updlock, holdlock)"),
+                  QStringLiteral("where %1 = :%1").arg(keyColumn)});
 }
 
 void TTevSchemaSql::RequireCatalogue() const
@@ -170,6 +219,15 @@ TTevSchemaSql::CatalogueQuery TTevSchemaSql::ColumnExists() const
             {"TABLENAME", "COLUMNNAME"}};
 }
 
+TTevSchemaSql::CatalogueQuery TTevSchemaSql::IndexExists() const
+{
+    RequireCatalogue();
+    if (m_firebird)
+        return {Lines({"select 1 from RDB$INDICES", "where RDB$INDEX_NAME = :INDEXNAME"}),
+                {"INDEXNAME"}};
+    return {Lines({"select 1 from sys.indexes", "where name = :INDEXNAME"}), {"INDEXNAME"}};
+}
+
 TTevSchemaSql::CatalogueQuery TTevSchemaSql::SequenceExists() const
 {
     if (!m_firebird)
@@ -188,6 +246,28 @@ TTevSchemaSql::CatalogueQuery TTevSchemaSql::ColumnIsSingleFloat() const
                    "where RF.RDB$RELATION_NAME = :RELATION_NAME",
                    " and RF.RDB$FIELD_NAME = :FIELD_NAME", " and F.RDB$FIELD_TYPE = 10"}),
             {"RELATION_NAME", "FIELD_NAME"}};
+}
+
+TTevSchemaSql::CatalogueQuery TTevSchemaSql::ColumnIsNotLast() const
+{
+    if (!m_firebird)
+        throw Error(QStringLiteral("Only Firebird columns are moved."));
+    return {
+        Lines({"select 1 from RDB$RELATION_FIELDS RF",
+               "join RDB$RELATION_FIELDS LATER on LATER.RDB$RELATION_NAME = RF.RDB$RELATION_NAME",
+               " and LATER.RDB$FIELD_POSITION > RF.RDB$FIELD_POSITION",
+               "where RF.RDB$RELATION_NAME = :RELATION_NAME",
+               " and RF.RDB$FIELD_NAME = :FIELD_NAME"}),
+        {"RELATION_NAME", "FIELD_NAME"}};
+}
+
+TTevSchemaSql::CatalogueQuery TTevSchemaSql::ColumnCount() const
+{
+    if (!m_firebird)
+        throw Error(QStringLiteral("Only Firebird columns are moved."));
+    return {Lines({"select count(*) from RDB$RELATION_FIELDS",
+                   "where RDB$RELATION_NAME = :RELATION_NAME"}),
+            {"RELATION_NAME"}};
 }
 
 QString TTevSchemaSql::AddColumn(const QString &table, const QString &column, ColumnKind kind,
@@ -221,6 +301,12 @@ QString TTevSchemaSql::AddColumn(const QString &table, const QString &column, Co
 QString TTevSchemaSql::WidenFloatColumn(const QString &table, const QString &column) const
 {
     return Lines({"alter table " + table, "alter column " + column + " type double precision"});
+}
+
+QString TTevSchemaSql::MoveColumn(const QString &table, const QString &column, int position) const
+{
+    return Lines({"alter table " + table,
+                  QStringLiteral("alter column %1 position %2").arg(column).arg(position)});
 }
 
 QString TTevSchemaSql::WriteDBVersion()

@@ -245,14 +245,23 @@ double StrToDouble(const QString &S, int Decimals, bool AutoDetectSeparator)
 
 QString DoubleToStr(double X, int Decimals, QChar Separator)
 {
+    QString text;
+    AppendDoubleToStr(text, X, Decimals, Separator);
+    return text;
+}
+
+void AppendDoubleToStr(QString &Out, double X, int Decimals, QChar Separator)
+{
     DecimalSeparatorGuard guard(Separator.isNull() ? DecimalSeparator() : Separator);
     if (!IsDoubleOK(X))
-        return QString();
+        return;
     const QChar separator = DecimalSeparator();
     const int places = std::clamp(Decimals, 0, kMaxTextDecimals);
     const DecimalDigits d = RoundedDigits(X, kSignificantDigits);
-    if (d.exponent >= kSignificantDigits)
-        return GeneralText(d, separator);
+    if (d.exponent >= kSignificantDigits) {
+        Out += GeneralText(d, separator);
+        return;
+    }
 
     // The digits from the leading one down to the last written place, as one whole number of
     // units of that place; digits past the fifteenth are zeros.
@@ -282,9 +291,9 @@ QString DoubleToStr(double X, int Decimals, QChar Separator)
     const bool zero = units.find_first_not_of('0') == std::string::npos;
     const bool minus = d.negative && !zero;
     // Written in place: sign, the whole digits, the separator and the places.
-    QString result(qsizetype(units.size()) + (minus ? 1 : 0) + (places > 0 ? 1 : 0),
-                   Qt::Uninitialized);
-    QChar *out = result.data();
+    const qsizetype at = Out.size();
+    Out.resize(at + qsizetype(units.size()) + (minus ? 1 : 0) + (places > 0 ? 1 : 0));
+    QChar *out = Out.data() + at;
     if (minus)
         *out++ = QLatin1Char('-');
     const std::size_t whole = units.size() - std::size_t(places);
@@ -293,7 +302,6 @@ QString DoubleToStr(double X, int Decimals, QChar Separator)
             *out++ = separator;
         *out++ = QLatin1Char(units[i]);
     }
-    return result;
 }
 
 bool IsNumeric(const QString &Value)

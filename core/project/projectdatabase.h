@@ -81,7 +81,7 @@ public:
     // The new PROJECTID, or -1 when a project with that file name exists.
     virtual int CreateProject(const QString &FileName, const QString &ProjectName, int FileType,
                               const QString &Params) = 0;
-    virtual void DeleteProject(const QString &FileName) = 0;
+    virtual void DeleteProject(const QString &FileName, TStoredStamp *Stamp = nullptr) = 0;
     // True when the project is in the database; its header and characteristics merged in.
     virtual bool ReadProject(const QString &FileName, MemDataSet &CDSHeader, MemDataSet &CDSChars,
                              TStoredStamp *Stamp = nullptr) = 0;
@@ -115,9 +115,10 @@ public:
     virtual void GetDependingProjects(const QString &FileName, QStringList &List) = 0;
     // Carries the master into every depending project, in one transaction; Dependent (when
     // given) is called for each of them in turn, and a failure in it undoes the propagation.
+    // BeforeCommit (when given) runs last before the commit; a failure in it undoes it too.
     virtual void UpdateDependingProjects(const QString &FileName, MemDataSet &CDSChars,
-                                         bool SaveAll,
-                                         const TDependingProjectFunc &Dependent = {}) = 0;
+                                         bool SaveAll, const TDependingProjectFunc &Dependent = {},
+                                         const std::function<void()> &BeforeCommit = {}) = 0;
 };
 
 } // namespace tev

@@ -78,6 +78,12 @@ private:
     bool m_declined;
 };
 
+// What a write that found the project written by another client was to do.
+enum class TStaleWrite {
+    Save,   // store what the client holds
+    Delete, // remove the project
+};
+
 // What the owner of a project answered when a write found it changed by another client.
 enum class TStaleAnswer {
     NotAsked,  // nobody was asked (a script runs): the write fails with StaleWriteError

@@ -12,10 +12,12 @@
 #include "core/sequence/sequencecolumns.h"
 #include "core/sequence/sequencefile.h"
 #include "platform/error.h"
+#include "platform/file/savefilewhole.h"
 #include "platform/text/formatsettings.h"
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QMetaMethod>
 #include <QSet>
 
 namespace tev {
@@ -709,21 +711,25 @@ TStringList TTevProject::HeaderWithColumns() const
     return header;
 }
 
-void TTevProject::WriteHeader(QStringList &Lines) const
+void TTevProject::WriteHeader(SequenceFileBuilder &Out) const
 {
-    QStringList lines = HeaderWithColumns().ToStringList();
-    for (QString &line : lines) {
+    const TStringList header = HeaderWithColumns();
+    // Files have always had an empty line for an empty header.
+    if (header.Count() == 0)
+        Out.addLine(u"");
+    for (int i = 0; i < header.Count(); ++i) {
+        QString line = header.Strings(i);
         const qsizetype eq = line.indexOf(QLatin1Char('='));
         if (eq >= 0)
             line[eq] = QLatin1Char(' ');
+        Out.addLine(line);
     }
-    Lines.append(lines.join(kCrLf));
 }
 
-void TTevProject::WriteRoutine(QStringList &Lines)
+void TTevProject::WriteRoutine(SequenceFileBuilder &Out)
 {
-    Lines.append(QStringLiteral("$ROUTINE"));
-    Lines.append(SequenceColumnLine());
+    Out.addLine(u"$ROUTINE");
+    Out.addLine(SequenceColumnLine());
     MemDataSet &ds = *FCDSChars;
     DecimalSeparatorGuard separator(QLatin1Char('.'));
     const MemDataSet::Bookmark mark = ds.bookmark();
@@ -735,26 +741,68 @@ void TTevProject::WriteRoutine(QStringList &Lines)
     });
     FilterOffGuard filterOff(ds);
     DisableControlsGuard controls(ds);
-    Lines.append(WriteRoutineRows(ds));
+    WriteRoutineRows(ds, Out);
+}
+
+TEncoding::Ptr TTevProject::LinesEncoding() const
+{
+    return FLinesEncoding ? FLinesEncoding : TEncoding::ANSI();
+}
+
+SequenceFileContent TTevProject::MakeFileContent()
+{
+    // The file as last read or written sizes the buffer: a save changes little of it.
+    const qsizetype size = FFile->fileTextSize();
+    SequenceFileBuilder out(LinesEncoding(), size + size / 16 + 4096,
+                            std::max(FFile->count(), qsizetype(FCDSChars->recordCount())) + 64);
+    WriteHeader(out);
+    try {
+        WriteRoutine(out);
+    } catch (...) {
+        FFile = out.take().lines;
+        FFileLines.clear();
+        throw;
+    }
+    return out.take();
+}
+
+void TTevProject::PutFile(const QString &FileName, const SequenceFileContent &Content)
+{
+    FFile = Content.lines;
+    FFileLines.clear();
+    const QString target =
+        FileName.startsWith(FRootDir) ? FileName : AddBackSlash(FRootDir) + FileName;
+    SaveFileWhole(target, Content.bytes);
 }
 
 void TTevProject::WriteFile(const QString &FileName)
 {
-    FFile = std::make_shared<const CompactLines>();
-    FFileLines.clear();
-    QStringList lines;
-    WriteHeader(lines);
-    try {
-        WriteRoutine(lines);
-    } catch (...) {
-        // The lines hold what was written before the characteristic that stopped it.
-        FFile = std::make_shared<const CompactLines>(CompactLines::fromLines(lines));
-        throw;
+    PutFile(FileName, MakeFileContent());
+}
+
+void TTevProject::ConfirmUnencodable(const SequenceFileContent &Content)
+{
+    if (Content.unencodable.isEmpty())
+        return;
+    TUnencodableAnswer answer = TUnencodableAnswer::NotAsked;
+    if (isSignalConnected(QMetaMethod::fromSignal(&TTevProject::OnUnencodableText)))
+        Q_EMIT OnUnencodableText(Content.unencodable, LinesEncoding()->EncodingName(), &answer);
+    const QString cannot =
+        QStringLiteral("The file encoding %1 cannot hold the characters %2 of "
+                       "this project.")
+            .arg(LinesEncoding()->EncodingName(), UnencodableCharacterList(Content.unencodable));
+    switch (answer) {
+    case TUnencodableAnswer::Write:
+        return;
+    case TUnencodableAnswer::Cancel:
+        throw UnencodableTextError(cannot + QStringLiteral(" Nothing of this save was stored, and "
+                                                           "the changes stay on screen."),
+                                   true);
+    case TUnencodableAnswer::NotAsked:
+        break;
     }
-    FFile = std::make_shared<const CompactLines>(CompactLines::fromLines(lines));
-    const QString target =
-        FileName.startsWith(FRootDir) ? FileName : AddBackSlash(FRootDir) + FileName;
-    SaveSequenceLines(target, lines, FLinesEncoding ? FLinesEncoding : TEncoding::ANSI());
+    throw UnencodableTextError(cannot + QStringLiteral(" They would be written as \"?\"; nothing "
+                                                       "was saved."));
 }
 
 } // namespace tev

@@ -41,8 +41,10 @@
 #include "core/project/projectdatabase.h"
 #include "core/project/storedstamp.h"
 #include "core/project/tevdefaults.h"
+#include "core/project/unencodabletext.h"
 #include "core/sequence/compactlines.h"
 #include "core/sequence/filetype.h"
+#include "core/sequence/sequencefilebuilder.h"
 #include "platform/dataset/memdataset.h"
 #include "platform/text/tencoding.h"
 #include "platform/text/tstringlist.h"
@@ -186,7 +188,8 @@ public:
     // pass to the caller as tev::Error.
 
     // Opens a sequence file; nothing happens when no such file exists. A work sequence is merged
-    // with its database row. An error closes the project, fires the events and passes on.
+    // with its database row. An error, a file that cannot be read among them, closes the
+    // project, fires the events and passes on.
     Q_INVOKABLE void OpenFile(const QString &AFileName);
     // Reads the stored project into the open one; true when the database has it.
     Q_INVOKABLE bool LoadFromDB(const QString &AFileName);
@@ -196,12 +199,16 @@ public:
     Q_INVOKABLE bool New(const QString &AFileName, const QString &AProjectName,
                          tev::TTevFileType AFileType, const QString &AMasterFileName,
                          const QString &AFormatTemplateFile, const QString &AUIFTemplateFile);
-    // Saves a work sequence to the database and its file; nothing for other sequences.
+    // Saves a work sequence to the database and its file; nothing for other sequences. Before
+    // anything is written, characters that the file's encoding cannot hold are named through
+    // OnUnencodableText; nobody answering, the save fails with UnencodableTextError.
     Q_INVOKABLE void Save();
     Q_INVOKABLE void SaveHeader();
     Q_INVOKABLE void Close();
     // Deletes the project from the database and, when asked, its file; the report names the file
-    // when it could not be removed.
+    // when it could not be removed. A project that another user saved since it was read or
+    // saved here is deleted only when the owner says so (OnStaleWrite); otherwise nothing is
+    // deleted, the project stays open and StaleWriteError passes on.
     Q_INVOKABLE tev::TFileReport Delete(bool ADeleteFile);
     Q_INVOKABLE void AddMasterProject(const QString &AMasterFileName);
     Q_INVOKABLE void RemoveMasterProject(const QString &AMasterFileName);
@@ -209,6 +216,13 @@ public:
     // into every depending project's rows and files (the callback once per project). Refuses a
     // master that was not read completely.
     Q_INVOKABLE void UpdateReferences(const tev::TProgressStepItFunc &ProgressFunction = {});
+    // Finishes what an Update Reference cut short (a kill, a crash, a file that could not be put
+    // in place) left undone below RootDir: every work file that may be older than its rows is
+    // written again from the database, and its staged files are removed. The open project is
+    // closed when there is something to finish. The report lists the files written (Copied) and
+    // those that still could not be (Failed, "name: reason"), which are tried again at the next
+    // call. Runs at the start, at every OpenFile and after every Update Reference of a master.
+    TFileReport FinishReferenceUpdates();
     // "Send to Sensor": copies the sequence file and its dependencies into DestDir; files that
     // exist there stay untouched. The report lists what was skipped or failed.
     Q_INVOKABLE tev::TFileReport ExportAll(const QString &DestDir);
@@ -278,8 +292,9 @@ public:
     QStringList CollectDependFiles();
     QString GetDependsList() const;
     QString DefaultHeader() const;
-    // Writes the header and the active characteristics; see SaveSequenceLines for how the old
-    // file is replaced. Errors of the file system pass to the caller.
+    // Writes the header and the active characteristics, characters the encoding cannot hold as
+    // its replacement. The old file is replaced only once the new one is complete (a temporary
+    // file in the same folder renamed over it). Errors of the file system pass to the caller.
     void WriteFile(const QString &FileName);
 
 Q_SIGNALS:
@@ -288,8 +303,14 @@ Q_SIGNALS:
     void OnUnknownFile(const QString &FileName, const QString &Generator, TTevFileType FileType,
                        bool *DoCreate);
     // A write found the project written by another client since this one read or wrote it;
-    // the handler sets the answer (NotAsked when it leaves it).
-    void OnStaleWrite(tev::TStaleAnswer *Answer);
+    // the handler sets the answer (NotAsked when it leaves it). What tells what the write was to
+    // do: store the project or delete it.
+    void OnStaleWrite(tev::TStaleAnswer *Answer, tev::TStaleWrite What);
+    // A save found characters that the file's encoding (EncodingName) cannot hold, each once in
+    // Characters, before it wrote anything; the handler sets the answer (NotAsked when it leaves
+    // it).
+    void OnUnencodableText(const QString &Characters, const QString &EncodingName,
+                           tev::TUnencodableAnswer *Answer);
 
 protected:
     // Set by the life-cycle operations (opening, loading from and creating in the database).
@@ -304,14 +325,15 @@ private:
     // Writes the user asked for (Save) and writes that follow edits at once.
     enum class WriteKind { Explicit, Automatic };
     // What a write stores: the project row, every characteristic row, both, or the current
-    // characteristic's row.
-    enum class WrittenPart { Header, Chars, Everything, CurrentChar };
+    // characteristic's row; None for a delete, after which the project is closed.
+    enum class WrittenPart { Header, Chars, Everything, CurrentChar, None };
     // Runs one write of the project with the stale check (Write receives the stamp to check and
     // update); what it replaced of the last open or save is kept (NoteWritten). Automatic writes
     // store nothing while the user keeps another user's save; false when nothing was written.
     bool WriteStored(WriteKind Kind, WrittenPart What,
-                     const std::function<void(TStoredStamp *)> &Write);
-    TStaleAnswer AskStale();
+                     const std::function<void(TStoredStamp *)> &Write,
+                     TStaleWrite Stale = TStaleWrite::Save);
+    TStaleAnswer AskStale(TStaleWrite What);
     // The write of a post of the project record: the row and the changed characteristics.
     void WriteChanges(TStoredStamp *Stamp);
     TCharRowChanges TrackedRowChanges() const;
@@ -337,12 +359,27 @@ private:
     void ImportUnknownFile(const QString &AFileName);
     // LoadFromDB with the stored project taken from Read.
     bool LoadStoredProject(const QString &AFileName, const TStoredProjectReader &Read);
+    // The project record's values, in field order.
+    std::vector<QVariant> ProjectValues() const;
+    // Merging the stored row into the record of the file marks a header change wherever the two
+    // differ. Where the stored text differs only in what the file cannot hold (see
+    // AsFileHolds), the file is as a save leaves it: that change is cleared again.
+    void ClearHeaderChangeBeyondFile(const std::vector<QVariant> &FileValues);
+    // A text of the project record as the file holds it once written and read again.
+    QString AsFileHolds(const QString &FieldName, const QString &Value) const;
     // The change state set with the update flag held, so that the post writes nothing.
     void SetChangeStateQuietly(quint32 Value);
     void MarkDatabaseOnlyChange();
     // Brings the header to what the file gets (date, depends and the values kept in their own
     // columns), so that the database row and the file of a save hold the same header.
     void PrepareSavedHeader();
+    // OpenFile of a file inside the root, without finishing earlier updates first.
+    void OpenCheckedFile(const QString &AFileName);
+    // Finishes earlier updates (FinishReferenceUpdates) and throws tev::Error for a file that is
+    // still older than its rows: opened, it would bring back what the update removed.
+    void RefuseUnwrittenFile(const QString &AFileName);
+    // Writes a work file again from its stored project; false when there is no file or no row.
+    bool WriteFromDatabase(const QString &AFileName);
     // Learns the project's id from the database when the record has none (the row is created).
     void EnsureProjectId();
     TFileReport CopyDependencyFiles(const QStringList &List, const QString &SourceDir,
@@ -362,8 +399,18 @@ private:
     void ProjectAfterPost();
     // The header as files get it: the values kept in their own columns replace the stored ones.
     TStringList HeaderWithColumns() const;
-    void WriteHeader(QStringList &Lines) const;
-    void WriteRoutine(QStringList &Lines);
+    void WriteHeader(SequenceFileBuilder &Out) const;
+    void WriteRoutine(SequenceFileBuilder &Out);
+    TEncoding::Ptr LinesEncoding() const;
+    // The file as WriteFile writes it. The file lines become what it wrote when a characteristic
+    // stops it part way.
+    SequenceFileContent MakeFileContent();
+    // Writes content to the file (a name that does not begin with RootDir lies below it); the
+    // file lines become its lines.
+    void PutFile(const QString &FileName, const SequenceFileContent &Content);
+    // Asks the owner about characters of content that the file cannot hold; throws
+    // UnencodableTextError unless the answer is to write them.
+    void ConfirmUnencodable(const SequenceFileContent &Content);
     Field &ProjectField(const char *Name) const;
 
     bool FAutoUpdate = true;

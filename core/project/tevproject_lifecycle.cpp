@@ -6,6 +6,7 @@
 #include "core/project/changestate.h"
 #include "core/project/dependencyfiles.h"
 #include "core/project/projectscopes.h"
+#include "core/sequence/headervalue.h"
 #include "core/sequence/sequencefile.h"
 #include "platform/error.h"
 
@@ -101,6 +102,48 @@ void TTevProject::PrepareSavedHeader()
     }
 }
 
+std::vector<QVariant> TTevProject::ProjectValues() const
+{
+    std::vector<QVariant> values;
+    for (int i = 0; i < FCDSProject->fieldCount(); ++i)
+        values.push_back(FCDSProject->field(i).value());
+    return values;
+}
+
+QString TTevProject::AsFileHolds(const QString &FieldName, const QString &Value) const
+{
+    // Characters the encoding cannot hold come back as its replacement.
+    const TEncoding::Ptr encoding = LinesEncoding();
+    auto held = [&encoding](const QString &text) {
+        return encoding->GetString(encoding->GetBytes(text));
+    };
+    // These two reach the file as header values: each line break comes back as CR LF.
+    if (FieldName == QLatin1String("PROJECTNAME") || FieldName == QLatin1String("IMAGE"))
+        return UnescapeHeaderValue(held(EscapeHeaderValue(Value)));
+    return held(Value);
+}
+
+void TTevProject::ClearHeaderChangeBeyondFile(const std::vector<QVariant> &FileValues)
+{
+    if (!(ChangeState() & ChangeStateBits::HeaderChange))
+        return;
+    for (int i = 0; i < FCDSProject->fieldCount(); ++i) {
+        const Field &field = FCDSProject->field(i);
+        const QString &name = field.fieldName();
+        // The id is the stored one's by design, the state is the merge's own mark.
+        if (name == QLatin1String("PROJECTID") || name == QLatin1String("STATE"))
+            continue;
+        const QVariant stored = field.value();
+        const QVariant &file = FileValues[size_t(i)];
+        if (stored == file || stored.toString() == file.toString())
+            continue;
+        if (stored.typeId() != QMetaType::QString ||
+            AsFileHolds(name, stored.toString()) != file.toString())
+            return;
+    }
+    SetChangeStateQuietly(ChangeState() & ~ChangeStateBits::HeaderChange);
+}
+
 void TTevProject::SetChangeStateQuietly(quint32 Value)
 {
     const bool was = FUpdating;
@@ -158,6 +201,12 @@ void TTevProject::OpenFile(const QString &AFileName)
         return;
     if (!FRootDir.isEmpty())
         CheckInsideRoot(MakeRelativeFileName(AFileName), "sequence file");
+    RefuseUnwrittenFile(AFileName);
+    OpenCheckedFile(AFileName);
+}
+
+void TTevProject::OpenCheckedFile(const QString &AFileName)
+{
     {
         UpdateScope scope(*this);
         try {
@@ -168,7 +217,16 @@ void TTevProject::OpenFile(const QString &AFileName)
                 FExistsInDatabase = false;
                 Close();
                 ReadSequenceFile(AFileName);
-                stored = !IsWorkSequence() || LoadFromDB(FileName());
+                // A file that exists but cannot be read (no permission) says why, as one that
+                // cannot be parsed does; opened empty, a save would replace it with nothing.
+                if (!FLoadError.isEmpty())
+                    throw Error(FLoadError);
+                if (IsWorkSequence()) {
+                    const std::vector<QVariant> fileValues = ProjectValues();
+                    stored = LoadFromDB(FileName());
+                    if (stored)
+                        ClearHeaderChangeBeyondFile(fileValues);
+                }
             }
             if (!stored)
                 ImportUnknownFile(AFileName);
@@ -377,6 +435,9 @@ void TTevProject::Save()
     // Held throughout: the posts of the record must not write the whole project again.
     UpdateScope scope(*this);
     PrepareSavedHeader();
+    // The file is made first: what it cannot hold is asked about before anything is written.
+    const SequenceFileContent file = MakeFileContent();
+    ConfirmUnencodable(file);
     if (FData) {
         EnsureProjectId();
         WriteStored(WriteKind::Explicit, WrittenPart::Everything, [this](TStoredStamp *Stamp) {
@@ -385,7 +446,7 @@ void TTevProject::Save()
         });
         UpdateRefProjects();
     }
-    WriteFile(FileName());
+    PutFile(FileName(), file);
     SetChangeState(0);
     MarkSaved();
 }
@@ -396,6 +457,8 @@ void TTevProject::SaveHeader()
         return;
     UpdateScope scope(*this);
     PrepareSavedHeader();
+    const SequenceFileContent file = MakeFileContent();
+    ConfirmUnencodable(file);
     if (FData) {
         int id = 0;
         WriteStored(WriteKind::Explicit, WrittenPart::Header, [&](TStoredStamp *Stamp) {
@@ -407,7 +470,7 @@ void TTevProject::SaveHeader()
             FCDSProject->post();
         }
     }
-    WriteFile(FileName());
+    PutFile(FileName(), file);
     SetChangeState(ChangeState() & ~ChangeStateBits::HeaderChange);
     MarkSaved();
 }
@@ -417,7 +480,10 @@ TFileReport TTevProject::Delete(bool ADeleteFile)
     TFileReport report;
     if (!FRelativeFileName.isEmpty()) {
         if (FData)
-            FData->DeleteProject(FRelativeFileName);
+            WriteStored(
+                WriteKind::Explicit, WrittenPart::None,
+                [this](TStoredStamp *Stamp) { FData->DeleteProject(FRelativeFileName, Stamp); },
+                TStaleWrite::Delete);
         if (ADeleteFile) {
             QFile file(FileName());
             const QString name = NamePart(FRelativeFileName);

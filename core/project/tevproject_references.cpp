@@ -8,6 +8,7 @@
 #include "core/sequence/sequencefile.h"
 #include "platform/error.h"
 #include "platform/file/stagedfiles.h"
+#include "platform/file/stagingjournal.h"
 #include "platform/text/tstringlist.h"
 
 #include <QFileInfo>
@@ -126,11 +127,15 @@ void TTevProject::UpdateReferences(const TProgressStepItFunc &ProgressFunction)
     const QString master = FRelativeFileName;
     // Each depending project is loaded from the rows the propagation wrote, without reading them
     // again, and its file written under a temporary name, inside the propagation's transaction.
-    // The files replace the old ones once it committed: a failure leaves the rows and the files
-    // as they were.
-    StagedFiles staged;
-    std::vector<std::pair<QString, bool>> projects; // full file name, whether written
+    // The files replace the old ones once it committed: a failure before leaves the rows and the
+    // files as they were. The journal lets a later run finish what a kill or a failed put leaves
+    // undone after the commit, so that no file stays older than its rows.
+    std::vector<std::pair<QString, bool>> projects;  // full file name, whether written
+    std::vector<std::pair<QString, QString>> notPut; // full and relative file name
     try {
+        const std::unique_ptr<StagingJournal> journal =
+            FRootDir.isEmpty() ? nullptr : StagingJournal::Begin(FRootDir);
+        StagedFiles staged(journal.get());
         FData->UpdateDependingProjects(
             master, *FCDSChars, false,
             [&](const QString &stored, const TStoredProjectReader &read) {
@@ -148,24 +153,100 @@ void TTevProject::UpdateReferences(const TProgressStepItFunc &ProgressFunction)
                     written = true;
                 }
                 projects.emplace_back(name, written);
+            },
+            [&] {
+                if (journal)
+                    journal->Committing();
             });
         Close();
         for (const auto &[name, written] : projects) {
-            if (written)
-                staged.PutInPlace(name);
+            if (written) {
+                try {
+                    staged.PutInPlace(name);
+                } catch (const Error &e) {
+                    // Written from the database below.
+                    qCWarning(lcProject) << e.message();
+                    notPut.emplace_back(name, MakeRelativeFileName(name));
+                    continue;
+                }
+            }
             if (ProgressFunction)
                 ProgressFunction(name, -1);
         }
     } catch (...) {
         // The master is open again whatever happened to a work sequence.
         try {
-            OpenFile(masterFile);
+            OpenCheckedFile(masterFile);
         } catch (const std::exception &e) {
             qCWarning(lcProject) << "Cannot open the master again:" << e.what();
         }
         throw;
     }
-    OpenFile(masterFile);
+    // The files not put, and those that earlier updates left older than their rows.
+    const TFileReport finished = FinishReferenceUpdates();
+    for (const auto &[name, relative] : notPut)
+        if (finished.Copied.contains(relative) && ProgressFunction)
+            ProgressFunction(name, -1);
+    OpenCheckedFile(masterFile);
+    if (!finished.Ok())
+        throw Error(QStringLiteral("The rows of the work sequences were updated, but these files "
+                                   "could not be written:\n%1\nEach is written from the database "
+                                   "when it is next opened, at the next Update Reference or at "
+                                   "the next start; until then it is not opened.")
+                        .arg(finished.Failed.join(QLatin1Char('\n'))));
+}
+
+TFileReport TTevProject::FinishReferenceUpdates()
+{
+    TFileReport report;
+    if (FRootDir.isEmpty() || !QFileInfo(FRootDir).isDir())
+        return report;
+    // A journal that never came to its commit is gone with its staged files.
+    for (const std::unique_ptr<StagingJournal> &journal : StagingJournal::Unfinished(FRootDir)) {
+        if (!journal->IsCommitting())
+            continue;
+        for (const QString &relative : journal->Pending()) {
+            const QString file = AddBackSlash(FRootDir) + relative;
+            try {
+                if (WriteFromDatabase(file))
+                    report.Copied << relative;
+                journal->Put(file);
+            } catch (const std::exception &e) {
+                qCWarning(lcProject) << "Cannot write" << file << "from the database:" << e.what();
+                report.Failed << relative + QStringLiteral(": ") + QString::fromUtf8(e.what());
+            }
+        }
+    }
+    return report;
+}
+
+void TTevProject::RefuseUnwrittenFile(const QString &AFileName)
+{
+    const TFileReport finished = FinishReferenceUpdates();
+    const QString prefix = MakeRelativeFileName(AFileName) + QStringLiteral(": ");
+    for (const QString &failure : finished.Failed)
+        if (failure.startsWith(prefix))
+            throw Error(QStringLiteral("The work sequence \"%1\" is older than its rows in the "
+                                       "database: an Update Reference could not write it, and it "
+                                       "cannot be written now (%2). It is not opened, so that "
+                                       "nothing the update removed comes back.")
+                            .arg(failure.left(prefix.size() - 2), failure.mid(prefix.size())));
+}
+
+bool TTevProject::WriteFromDatabase(const QString &AFileName)
+{
+    // A missing file holds nothing old; a name outside the root is not ours to write.
+    const QString relative = MakeRelativeFileName(AFileName);
+    if (!QFileInfo::exists(AFileName) || !IsNameBelowRoot(relative))
+        return false;
+    if (!FData)
+        throw Error(QStringLiteral("There is no database to read the project from."));
+    Close();
+    const bool stored = LoadFromDB(AFileName);
+    if (stored)
+        WriteFile(FileName());
+    Close();
+    return stored;
 }
 
 } // namespace tev

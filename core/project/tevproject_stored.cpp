@@ -54,16 +54,17 @@ bool TTevProject::WrittenSinceSaved() const
            (!(FStoredStamp == *FSavedStamp) || (FSavedCopy && FSavedCopy->ReferencesChanged));
 }
 
-TStaleAnswer TTevProject::AskStale()
+TStaleAnswer TTevProject::AskStale(TStaleWrite What)
 {
     TStaleAnswer answer = TStaleAnswer::NotAsked;
     if (isSignalConnected(QMetaMethod::fromSignal(&TTevProject::OnStaleWrite)))
-        Q_EMIT OnStaleWrite(&answer);
+        Q_EMIT OnStaleWrite(&answer, What);
     return answer;
 }
 
 bool TTevProject::WriteStored(WriteKind Kind, WrittenPart What,
-                              const std::function<void(TStoredStamp *)> &Write)
+                              const std::function<void(TStoredStamp *)> &Write,
+                              TStaleWrite Stale)
 {
     // The user kept another user's save: writing would only be refused again.
     if (Kind == WriteKind::Automatic && FStaleKept)
@@ -74,7 +75,7 @@ bool TTevProject::WriteStored(WriteKind Kind, WrittenPart What,
         NoteWritten(What);
         return true;
     } catch (const StaleWriteError &) {
-        switch (AskStale()) {
+        switch (AskStale(Stale)) {
         case TStaleAnswer::Overwrite:
             break;
         case TStaleAnswer::Keep:
@@ -85,9 +86,12 @@ bool TTevProject::WriteStored(WriteKind Kind, WrittenPart What,
                 return false;
             }
             throw StaleWriteError(
-                QStringLiteral("Another user saved this project after you opened it, and it was "
-                               "not overwritten: nothing of this save was stored, and the changes "
-                               "stay on screen."),
+                Stale == TStaleWrite::Delete
+                    ? QStringLiteral("Another user saved this project after you opened it, and "
+                                     "it was not deleted.")
+                    : QStringLiteral("Another user saved this project after you opened it, and "
+                                     "it was not overwritten: nothing of this save was stored, "
+                                     "and the changes stay on screen."),
                 true);
         case TStaleAnswer::NotAsked:
             throw;
@@ -131,6 +135,8 @@ TCharRowChanges TTevProject::TrackedRowChanges() const
 
 void TTevProject::NoteWritten(WrittenPart What)
 {
+    if (What == WrittenPart::None)
+        return;
     MemDataSet &chars = *FCDSChars;
     MemDataSet &header = *FCDSProject;
     const bool headerWritten = What == WrittenPart::Header || What == WrittenPart::Everything;

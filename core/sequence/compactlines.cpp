@@ -75,10 +75,19 @@ CompactLines CompactLines::fromLines(const QStringList &lines)
     return build(lines, lines.size());
 }
 
+CompactLines CompactLines::fromLatin1Block(QByteArray block, std::vector<qsizetype> starts)
+{
+    CompactLines result;
+    result.m_narrow = std::move(block);
+    result.m_starts = std::move(starts);
+    result.m_lineEnd = 2;
+    return result;
+}
+
 QString CompactLines::line(qsizetype index) const
 {
     const qsizetype start = m_starts[size_t(index)];
-    const qsizetype length = m_starts[size_t(index) + 1] - start;
+    const qsizetype length = m_starts[size_t(index) + 1] - start - m_lineEnd;
     if (m_wide)
         return m_wideText.mid(start, length);
     return QString::fromLatin1(m_narrow.constData() + start, length);
@@ -93,10 +102,18 @@ QStringList CompactLines::toStringList() const
     return lines;
 }
 
+qsizetype CompactLines::fileTextSize() const
+{
+    return m_starts.empty() ? 0 : m_starts.back() + (2 - m_lineEnd) * count();
+}
+
 QString CompactLines::fileText() const
 {
+    // A block that holds the line ends is the text itself.
+    if (m_lineEnd == 2)
+        return QString::fromLatin1(m_narrow.constData(), fileTextSize());
     QString text;
-    text.reserve((m_wide ? m_wideText.size() : m_narrow.size()) + 2 * count());
+    text.reserve(fileTextSize());
     for (qsizetype i = 0; i < count(); ++i) {
         text += line(i);
         text += QLatin1String("\r\n");

@@ -18,6 +18,11 @@ public:
     // Splits text at CR LF, CR or LF; a line break at the end adds no empty line.
     static CompactLines fromText(QStringView text);
     static CompactLines fromLines(const QStringList &lines);
+    // Lines of one-byte characters as they stand in a block of Latin-1 text, each followed by
+    // CR LF (a file's bytes, where its encoding gives each of its characters as that byte). The
+    // block is shared, not copied. starts holds where each line begins and, after the last,
+    // where the block ends.
+    static CompactLines fromLatin1Block(QByteArray block, std::vector<qsizetype> starts);
 
     qsizetype count() const { return m_starts.empty() ? 0 : qsizetype(m_starts.size()) - 1; }
     bool isEmpty() const { return count() == 0; }
@@ -25,6 +30,8 @@ public:
     QStringList toStringList() const;
     // The lines joined by CR LF, with a CR LF after the last.
     QString fileText() const;
+    // The length of that text.
+    qsizetype fileTextSize() const;
 
 private:
     template <typename Lines> static CompactLines build(const Lines &lines, qsizetype count);
@@ -34,6 +41,8 @@ private:
     QString m_wideText;
     // Where each line begins, and after the last where the block ends.
     std::vector<qsizetype> m_starts;
+    // What the block holds after each line: nothing, or its CR LF (2).
+    qsizetype m_lineEnd = 0;
 };
 
 } // namespace tev

@@ -4,18 +4,17 @@
 
 // A header value on its one line of the file and of the stored header.
 //
-// Sequence files have always kept a line break of a value as the four characters "\r\n" (a
-// backslash, r, a backslash, n). The same notation carries every break: CR is written "\r" and LF
-// "\n", so CR LF stays "\r\n" and files written before read as they did. Backslashes are written
-// as they are, except a run of them that comes right before an "r" or "n": there each backslash is
-// doubled, so a value holding the text "\n" itself reads back as that text and not as a break. An
-// odd run before "r" or "n" thus ends in a break, an even one in the letter; a run before any
-// other character stays as it is, so names such as "\\server\share" keep their meaning.
+// Sequence files know one escape: the four characters "\r\n" (a backslash, r, a backslash, n)
+// stand for a line break. Every other character, a backslash before r or n included, means
+// itself, so that paths and patterns written by other programs ("C:\new\report.png",
+// "\\server\rnd") read as they were written. Each line break of a value (CR LF, LF alone, CR
+// alone) is written as the escape, so no value can start a header line of its own; a lone CR or
+// LF thus comes back as CR LF, the price of keeping the files' notation.
 namespace tev {
 
-// The value with its line breaks written as escapes; the result holds no CR and no LF.
+// The value with each of its line breaks written as "\r\n"; the result holds no CR and no LF.
 QString EscapeHeaderValue(const QString &Value);
-// The value an escaped text stands for.
+// The value an escaped text stands for: each "\r\n" becomes CR LF, nothing else changes.
 QString UnescapeHeaderValue(const QString &Text);
 
 } // namespace tev

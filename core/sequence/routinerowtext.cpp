@@ -17,16 +17,6 @@ bool isAscii(QStringView text)
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
 }
 
-bool sameUpperName(QStringView name, const QString &upperName)
-{
-    if (name.isEmpty())
-        return false;
-    // Upper-casing can change the length of text beyond ASCII; ASCII compares in place.
-    if (!isAscii(name))
-        return name.toString().toUpper() == upperName;
-    return name.size() == upperName.size() && name.compare(upperName, Qt::CaseInsensitive) == 0;
-}
-
 // Walks the TAB-separated fields of a line one by one.
 class FieldCursor
 {
@@ -156,23 +146,52 @@ RoutineRowText::RoutineRowText(const QString &columnLine, std::shared_ptr<const 
     }
     if (formulas > 1 || algorithms > 1)
         m_plainNames = false;
-    m_formulaPos = position(QStringLiteral("FORMULA"));
-    m_algorithmPos = position(QStringLiteral("ALGORITHM"));
+    m_formula = lineColumn(u"FORMULA");
+    m_algorithm = lineColumn(u"ALGORITHM");
 }
 
-qsizetype RoutineRowText::position(const QString &upperName) const
+qsizetype RoutineRowText::position(QStringView name) const
 {
-    const auto known = m_positions.constFind(upperName);
-    if (known != m_positions.cend())
-        return *known;
-    qsizetype found = -1;
     FieldCursor names(m_line);
-    for (qsizetype i = 0; i < m_columnCount && found < 0; ++i) {
-        if (sameUpperName(names.next(), upperName))
-            found = i;
+    for (qsizetype i = 0; i < m_columnCount; ++i) {
+        if (names.next().compare(name, Qt::CaseInsensitive) == 0)
+            return i;
     }
-    m_positions.insert(upperName, found);
+    return -1;
+}
+
+RoutineRowText::LineColumn RoutineRowText::lineColumn(QStringView name) const
+{
+    const auto known = m_lineColumns.constFind(name.toString());
+    if (known != m_lineColumns.cend())
+        return *known;
+    LineColumn found;
+    FieldCursor names(m_line);
+    for (qsizetype i = 0; i < m_columnCount; ++i) {
+        const QStringView column = names.next();
+        // A column without a name has no line.
+        if (column.isEmpty())
+            continue;
+        const qsizetype eq = column.indexOf(QLatin1Char('='));
+        if (column.left(eq < 0 ? column.size() : eq).compare(name, Qt::CaseInsensitive) == 0) {
+            found.position = i;
+            if (eq >= 0)
+                found.lead = column.sliced(eq + 1).toString() + QLatin1Char('=');
+            break;
+        }
+    }
+    m_lineColumns.insert(name.toString(), found);
     return found;
+}
+
+QString RoutineRowText::lineValue(const std::vector<QStringView> &fields, qsizetype fieldCount,
+                                  const LineColumn &column)
+{
+    const qsizetype p = column.position;
+    if (p < 0 || p >= fieldCount || p >= qsizetype(fields.size()))
+        return {};
+    const QStringView field = fields[size_t(p)];
+    return TrimText(column.lead.isEmpty() ? field.toString() : column.lead + field.toString());
 }
 
 quint32 RoutineRowText::addLine(qsizetype lineIndex)
@@ -194,19 +213,23 @@ QString RoutineRowText::row(quint32 row) const
     return (at & kOwnRow) ? m_ownRows[qsizetype(at & ~kOwnRow)] : m_lines->line(qsizetype(at));
 }
 
-QString RoutineRowText::trimmedField(quint32 row, qsizetype position) const
+QString RoutineRowText::trimmedValue(quint32 row, const LineColumn &column) const
 {
-    if (position < 0)
+    if (column.position < 0)
         return {};
-    return TrimText(fieldAt(this->row(row), position).toString());
+    const QString line = this->row(row);
+    const QStringView field = fieldAt(line, column.position);
+    // A null view: the row is too short to hold the line.
+    if (field.isNull())
+        return {};
+    return TrimText(column.lead.isEmpty() ? field.toString() : column.lead + field.toString());
 }
 
 void RoutineRowText::ruleValues(quint32 row, quint32 extra, QString &formula,
                                 QString &algorithm) const
 {
-    formula = trimmedField(row, m_formulaPos).remove(QLatin1Char('@'));
-    algorithm =
-        extra == kRuleWithoutAlgorithm ? QString() : trimmedField(extra - 2, m_algorithmPos);
+    formula = trimmedValue(row, m_formula).remove(QLatin1Char('@'));
+    algorithm = extra == kRuleWithoutAlgorithm ? QString() : trimmedValue(extra - 2, m_algorithm);
 }
 
 QString RoutineRowText::text(quint32 row, quint32 extra) const
@@ -247,7 +270,7 @@ QString RoutineRowText::text(quint32 row, quint32 extra) const
 
 QString RoutineRowText::paramValue(quint32 row, quint32 extra, QStringView name) const
 {
-    if (!m_plainNames || !isAscii(name))
+    if (!m_plainNames || !isAscii(name) || name.contains(QLatin1Char('=')))
         return FirstParamValue(text(row, extra), name);
     if (extra != kNoRule) {
         const bool formula = name.compare(QLatin1String("FORMULA"), Qt::CaseInsensitive) == 0;
@@ -262,7 +285,7 @@ QString RoutineRowText::paramValue(quint32 row, quint32 extra, QStringView name)
     // A walk over many rows asks for one name again and again.
     if (name.compare(m_lastName, Qt::CaseSensitive) != 0) {
         m_lastName = name.toString();
-        m_lastPosition = position(m_lastName.toUpper());
+        m_lastPosition = lineColumn(m_lastName).position;
     }
     const qsizetype p = m_lastPosition;
     return p < 0 ? QString() : fieldAt(this->row(row), p).toString();
@@ -277,7 +300,7 @@ bool RoutineRowText::routineValues(quint32 row, quint32 extra, std::vector<QStri
     if (m_routinePos.empty()) {
         for (const SequenceColumn &c : kSequenceColumns)
             m_routinePos.push_back(
-                position(QString::fromLatin1(c.name.data(), qsizetype(c.name.size()))));
+                lineColumn(QString::fromLatin1(c.name.data(), qsizetype(c.name.size()))).position);
     }
     rowText = this->row(row);
     const qsizetype fieldCount = SplitFields(rowText, m_columnCount, scratch);

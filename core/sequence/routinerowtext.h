@@ -38,9 +38,25 @@ public:
     RoutineRowText(const QString &columnLine,
                    std::shared_ptr<const CompactLines> lines = std::make_shared<CompactLines>());
 
+    // Where a row's name=value lines hold the first line named Name (names compared without
+    // regard to case, as the name=value lists compare them; a line's name ends at its first "="):
+    // the column, and what the value of that line has before the row's field. That is the rest
+    // of the column's name after its first "=", with that "=": the column "A=B" makes the line
+    // "A=B=v", named A with the value "B=v".
+    struct LineColumn
+    {
+        qsizetype position = -1;
+        QString lead;
+    };
+
     qsizetype columnCount() const { return m_columnCount; }
-    // The first column whose name is upperName in upper case; -1 when there is none.
-    qsizetype position(const QString &upperName) const;
+    // The first column named Name, compared without regard to case; -1 when there is none.
+    qsizetype position(QStringView name) const;
+    LineColumn lineColumn(QStringView name) const;
+    // The trimmed value of that line in a row split into fields (fieldCount of them, the first
+    // ones in fields); empty when the row has no such line.
+    static QString lineValue(const std::vector<QStringView> &fields, qsizetype fieldCount,
+                             const LineColumn &column);
     // The length of all names, to size a row's text at once.
     qsizetype namesLength() const { return m_namesLength; }
 
@@ -67,14 +83,14 @@ public:
 private:
     // The "@" rule's two values of a row.
     void ruleValues(quint32 row, quint32 extra, QString &formula, QString &algorithm) const;
-    QString trimmedField(quint32 row, qsizetype position) const;
+    QString trimmedValue(quint32 row, const LineColumn &column) const;
 
     // The names stay in the line: a table of them would cost several times the line when it
     // holds many short ones.
     QString m_line;
     qsizetype m_columnCount = 0;
     qsizetype m_namesLength = 0;
-    mutable QHash<QString, qsizetype> m_positions;
+    mutable QHash<QString, LineColumn> m_lineColumns;
     mutable QString m_lastName;
     mutable qsizetype m_lastPosition = -1;
     std::shared_ptr<const CompactLines> m_lines;
@@ -82,8 +98,8 @@ private:
     std::vector<quint32> m_rows;
     QStringList m_ownRows;
     bool m_plainNames = true;
-    qsizetype m_formulaPos = -1;
-    qsizetype m_algorithmPos = -1;
+    LineColumn m_formula;
+    LineColumn m_algorithm;
     // The column of each routine column's name, -1 when the line has none; found at the first
     // write.
     mutable std::vector<qsizetype> m_routinePos;

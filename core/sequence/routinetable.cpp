@@ -5,6 +5,7 @@
 #include "core/lib/textroutines.h"
 #include "core/sequence/routinerowtext.h"
 #include "core/sequence/sequencecolumns.h"
+#include "core/sequence/sequencefilebuilder.h"
 #include "platform/dataset/memdataset.h"
 #include "platform/error.h"
 #include "platform/text/tstringlist.h"
@@ -128,11 +129,12 @@ void ReadRoutineRows(const QString &RefFileName, const QString &RefProjectName,
     };
 
     std::shared_ptr<RoutineRowText> columns;
-    // The columns the reader takes, found once in the column line.
+    // Where the values the reader takes stand, found once in the column line.
+    using LineColumn = RoutineRowText::LineColumn;
     struct Positions
     {
-        qsizetype groupName, image, col, row, pointName, feature, decimals, formula;
-        qsizetype numbers[kFloatColumns];
+        LineColumn label, groupName, image, col, row, pointName, feature, decimals, formula;
+        LineColumn numbers[kFloatColumns];
     } at{};
     qsizetype labelPos = -1;
     std::vector<QStringView> fields;
@@ -154,17 +156,18 @@ void ReadRoutineRows(const QString &RefFileName, const QString &RefProjectName,
         if (!columns) {
             if (QStringView(line).count(QLatin1Char('\t')) >= 4) {
                 columns = std::make_shared<RoutineRowText>(line, Lines);
-                labelPos = columns->position(QStringLiteral("LABEL"));
-                at.groupName = columns->position(QStringLiteral("GROUPNAME"));
-                at.image = columns->position(QStringLiteral("BMP_IMAGE"));
-                at.col = columns->position(QStringLiteral("BMP_COL"));
-                at.row = columns->position(QStringLiteral("BMP_ROW"));
-                at.pointName = columns->position(QStringLiteral("POINTNAME"));
-                at.feature = columns->position(QStringLiteral("FEATURE"));
-                at.decimals = columns->position(QStringLiteral("NDECIMALS"));
-                at.formula = columns->position(QStringLiteral("FORMULA"));
+                labelPos = columns->position(u"LABEL");
+                at.label = columns->lineColumn(u"LABEL");
+                at.groupName = columns->lineColumn(u"GROUPNAME");
+                at.image = columns->lineColumn(u"BMP_IMAGE");
+                at.col = columns->lineColumn(u"BMP_COL");
+                at.row = columns->lineColumn(u"BMP_ROW");
+                at.pointName = columns->lineColumn(u"POINTNAME");
+                at.feature = columns->lineColumn(u"FEATURE");
+                at.decimals = columns->lineColumn(u"NDECIMALS");
+                at.formula = columns->lineColumn(u"FORMULA");
                 for (size_t i = 0; i < kFloatColumns; ++i)
-                    at.numbers[i] = columns->position(QLatin1String(floats[i].first));
+                    at.numbers[i] = columns->lineColumn(QString::fromLatin1(floats[i].first));
             }
             continue;
         }
@@ -188,12 +191,12 @@ void ReadRoutineRows(const QString &RefFileName, const QString &RefProjectName,
                                 .arg(fieldCount)
                                 .arg(columns->columnCount()));
 
-        auto rowValue = [&](qsizetype pos) {
-            return pos < 0 || pos >= fieldCount ? QString()
-                                                : TrimText(fields[size_t(pos)].toString());
+        // The value of the row's first name=value line of a name, trimmed.
+        auto rowValue = [&](const LineColumn &column) {
+            return RoutineRowText::lineValue(fields, fieldCount, column);
         };
 
-        const QString label = rowValue(labelPos);
+        const QString label = rowValue(at.label);
         try {
             if (ds.locate(QStringLiteral("REF_FILENAME;LABEL"), {RefFileName, label})) {
                 ds.edit();
@@ -267,7 +270,7 @@ bool sameAsciiUpper(QStringView name, const QString &upperAscii)
 
 } // namespace
 
-QStringList WriteRoutineRows(MemDataSet &Chars)
+void WriteRoutineRows(MemDataSet &Chars, SequenceFileBuilder &Out)
 {
     struct Column
     {
@@ -301,7 +304,6 @@ QStringList WriteRoutineRows(MemDataSet &Chars)
 
     const int paramsIndex = Chars.fieldIndex(QStringLiteral("PARAMS"));
 
-    QStringList rows;
     std::vector<QStringView> values(columns.size());
     std::vector<bool> seen(columns.size());
     std::vector<QStringView> scratch;
@@ -309,29 +311,34 @@ QStringList WriteRoutineRows(MemDataSet &Chars)
     QString formula;
     QString algorithm;
     QString upperName;
-    qsizetype lastLength = 0;
-    // The current record's row from its fields and the PARAMS values in `values`.
-    auto buildRow = [&]() {
+    QString text;
+    // Writes the current record's row from its fields and the PARAMS values in `values`, value
+    // by value.
+    auto writeRow = [&]() {
         const int decimals = decimalsField.asInteger();
-        QString row;
-        row.reserve(lastLength);
         for (size_t i = 0; i < columns.size(); ++i) {
             const Column &c = columns[i];
             switch (c.source) {
             case ColumnSource::Text:
-                Chars.appendAsString(c.index, row);
+                text.resize(0);
+                Chars.appendAsString(c.index, text);
+                Out.append(text);
                 break;
             case ColumnSource::Float:
-                row += FieldToDoubleStr(*c.field, decimals, QChar());
+                // As FieldToDoubleStr, the field read once.
+                if (const QVariant value = c.field->value(); value.isValid()) {
+                    text.resize(0);
+                    AppendDoubleToStr(text, value.toDouble(), decimals);
+                    Out.append(text);
+                }
                 break;
             case ColumnSource::Params:
-                row += values[i];
+                Out.append(values[i]);
                 break;
             }
-            row += QLatin1Char('\t');
+            Out.append('\t');
         }
-        lastLength = row.size();
-        return row;
+        Out.endLine();
     };
     for (Chars.first(); !Chars.eof(); Chars.next()) {
         if (active.asInteger() == 0)
@@ -350,17 +357,17 @@ QStringList WriteRoutineRows(MemDataSet &Chars)
             const auto *source = dynamic_cast<const RoutineRowText *>(deferred.source.get());
             if (source && source->routineValues(deferred.row, deferred.extra, values, scratch,
                                                 rowText, formula, algorithm)) {
-                rows.append(buildRow());
+                writeRow();
                 continue;
             }
         }
         // The first value of each column's name in PARAMS, as views into the text. The reader
         // writes the lines in column order, so the column after the last one found is tried
         // first; other names go through the table.
-        const QString text = paramsField.asString();
+        const QString params = paramsField.asString();
         std::fill(values.begin(), values.end(), QStringView());
         std::fill(seen.begin(), seen.end(), false);
-        const QStringView all(text);
+        const QStringView all(params);
         const qsizetype length = all.size();
         size_t expected = 0;
         for (qsizetype start = 0; start <= length;) {
@@ -393,9 +400,8 @@ QStringList WriteRoutineRows(MemDataSet &Chars)
                 }
             }
         }
-        rows.append(buildRow());
+        writeRow();
     }
-    return rows;
 }
 
 } // namespace tev

@@ -12,6 +12,7 @@ namespace tev {
 
 class MemDataSet;
 class CompactLines;
+class SequenceFileBuilder;
 class TStringList;
 
 struct RoutineTarget
@@ -30,10 +31,11 @@ struct RoutineTarget
 void ReadRoutineRows(const QString &RefFileName, const QString &RefProjectName,
                      const std::shared_ptr<const CompactLines> &Lines, RoutineTarget &Target);
 
-// The rows of the active characteristics in the dataset's current order, each column's value
-// followed by a TAB. The caller switches the filter off. Throws tev::Error for a characteristic
-// whose label the reader would not read back (blank, or beginning with "$" once trimmed).
-QStringList WriteRoutineRows(MemDataSet &Chars);
+// Writes the rows of the active characteristics in the dataset's current order, each column's
+// value followed by a TAB, one line each. The caller switches the filter off. Throws tev::Error
+// for a characteristic whose label the reader would not read back (blank, or beginning with "$"
+// once trimmed); the rows before it are written.
+void WriteRoutineRows(MemDataSet &Chars, SequenceFileBuilder &Out);
 
 // The value of the first line named Name (without regard to case) of name=value lines joined by
 // CR LF; empty when there is none. For walks over many records, where a list per record costs.

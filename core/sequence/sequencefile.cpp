@@ -3,7 +3,6 @@
 #include "core/sequence/headervalue.h"
 #include "platform/error.h"
 #include "platform/file/regularfile.h"
-#include "platform/file/savefilewhole.h"
 
 #include <QFile>
 
@@ -61,18 +60,6 @@ QStringList LoadSequenceLinesByPreamble(const QString &FileName)
     const TEncoding::Ptr encoding =
         TEncoding::DetectByPreamble(bytes, TEncoding::ANSI(), preambleLength);
     return SplitSequenceLines(encoding->GetString(QByteArrayView(bytes).sliced(preambleLength)));
-}
-
-void SaveSequenceLines(const QString &FileName, const QStringList &Lines,
-                       const TEncoding::Ptr &Encoding)
-{
-    const TEncoding::Ptr encoding = Encoding ? Encoding : TEncoding::ANSI();
-    QString text;
-    for (const QString &line : Lines) {
-        text += line;
-        text += QLatin1String("\r\n");
-    }
-    SaveFileWhole(FileName, encoding->GetPreamble() + encoding->GetBytes(text));
 }
 
 QString ParseHeader(const QStringList &Lines)

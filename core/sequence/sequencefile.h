@@ -7,8 +7,8 @@
 #include <QString>
 #include <QStringList>
 
-// The text side of sequence files: loading and saving their lines in an encoding, the header
-// parse, the header of a new work sequence and the date stamp.
+// The text side of sequence files: loading their lines in an encoding, the header parse, the
+// header of a new work sequence and the date stamp. Writing is sequencefilebuilder.h's.
 namespace tev {
 
 // Splits text into lines at CR LF, CR or LF; a line break at the end adds no empty line.
@@ -24,13 +24,6 @@ CompactLines LoadSequenceText(const QString &FileName, const TEncoding::Ptr &Enc
 // The lines of a file decoded by its byte-order mark (UTF-8, UTF-16 LE or BE), and without one
 // with the ANSI code page. Throws tev::Error as LoadSequenceLines does.
 QStringList LoadSequenceLinesByPreamble(const QString &FileName);
-
-// Saves the lines joined by CR LF with CR LF after the last, encoded with Encoding and preceded by
-// its byte-order mark when it has one. The old file is replaced only once the new one is
-// complete: the text goes to a temporary file in the same folder that is then renamed over it.
-// Throws tev::Error naming the file and the reason when it cannot be written.
-void SaveSequenceLines(const QString &FileName, const QStringList &Lines,
-                       const TEncoding::Ptr &Encoding);
 
 // The header lines as name=value text: blank lines skipped, ending at the first line that does
 // not begin with "$" or that begins with "$ROUTINE"; the first space of a line becomes "=".

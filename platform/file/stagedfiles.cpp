@@ -3,6 +3,7 @@
 #include "platform/error.h"
 #include "platform/file/regularfile.h"
 #include "platform/file/savefilewhole.h"
+#include "platform/file/stagingjournal.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -28,6 +29,8 @@ QString StagedFiles::Stage(const QString &fileName)
         QStringLiteral("%1.%2.new")
             .arg(QFileInfo(fileName).absoluteFilePath())
             .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    if (m_journal)
+        m_journal->Staged(fileName, temporary);
     m_byName.insert(fileName, m_temporaries.size());
     m_temporaries.push_back(temporary);
     return temporary;
@@ -48,6 +51,8 @@ void StagedFiles::PutInPlace(const QString &fileName)
         SaveFileWhole(target.isEmpty() ? info.symLinkTarget() : target, ReadRegularFile(temporary));
         QFile::remove(temporary);
         temporary.clear();
+        if (m_journal)
+            m_journal->Put(fileName);
         return;
     }
     if (info.exists())
@@ -57,6 +62,8 @@ void StagedFiles::PutInPlace(const QString &fileName)
         throw Error(QStringLiteral("Cannot write file \"%1\": %2")
                         .arg(fileName, QString::fromLocal8Bit(std::strerror(errno))));
     temporary.clear();
+    if (m_journal)
+        m_journal->Put(fileName);
 }
 
 } // namespace tev

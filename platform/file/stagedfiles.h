@@ -6,16 +6,21 @@
 
 namespace tev {
 
+class StagingJournal;
+
 // New contents for several files, written beside them under temporary names and put in place
 // only once the work they belong to has succeeded (a database transaction committed): a failure
 // before that leaves every file as it was. A staged file replaces its file in one step (a
 // rename) and takes the permissions of the file it replaces. A link is followed, as
 // SaveFileWhole follows it: its target is replaced. Staged files not put in place are removed
-// when the object ends.
+// when the object ends. With a journal (stagingjournal.h), every staged name and every put is
+// recorded there, so that a run cut short is finished by the next one.
 class StagedFiles
 {
 public:
-    StagedFiles() = default;
+    explicit StagedFiles(StagingJournal *journal = nullptr)
+        : m_journal(journal)
+    {}
     ~StagedFiles();
     StagedFiles(const StagedFiles &) = delete;
     StagedFiles &operator=(const StagedFiles &) = delete;
@@ -28,6 +33,7 @@ public:
     void PutInPlace(const QString &fileName);
 
 private:
+    StagingJournal *m_journal;
     std::vector<QString> m_temporaries; // emptied once put in place
     QHash<QString, size_t> m_byName;    // the last staged for each name
 };

@@ -130,6 +130,25 @@ QByteArray Windows1252Encoding::GetBytes(QStringView text) const
     return bytes;
 }
 
+QString Windows1252Encoding::Unencodable(QStringView text) const
+{
+    QString found;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF) || encode1252(c) != '?')
+            continue;
+        // A pair of surrogates is one character, written as one "?".
+        const qsizetype length =
+            QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2
+                                                                                             : 1;
+        const QStringView character = text.sliced(i, length);
+        if (!found.contains(character))
+            found += character;
+        i += length - 1;
+    }
+    return found;
+}
+
 IconvEncoding::IconvEncoding(int codePage, const QString &iconvName)
     : TEncoding(codePage, iconvName.toLower())
     , m_iconvName(iconvName.toLatin1())
@@ -169,3 +188,12 @@ QByteArray IconvEncoding::GetBytes(QStringView text) const
 }
 
 } // namespace tev::detail
+
+namespace tev {
+
+char Windows1252Byte(char16_t unit)
+{
+    return detail::encode1252(unit);
+}
+
+} // namespace tev

@@ -18,6 +18,7 @@ public:
     {}
     QString GetString(QByteArrayView bytes) const override;
     QByteArray GetBytes(QStringView text) const override;
+    QString Unencodable(QStringView text) const override;
 };
 
 // Any other code page, through glibc's iconv. The converter is opened for each call: calls are

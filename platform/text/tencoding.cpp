@@ -1,6 +1,7 @@
 #include "platform/text/tencoding.h"
 
 #include <QRegularExpression>
+#include <QSet>
 
 #include "platform/error.h"
 #include "platform/text/codepageencodings.h"
@@ -90,6 +91,30 @@ constexpr int kAnsiCodePage = 0;
 constexpr qsizetype kMaxEncodingName = 64;
 
 } // namespace
+
+QString TEncoding::Unencodable(QStringView text) const
+{
+    if (GetString(GetBytes(text)) == text)
+        return {};
+    // Character by character, each tried once: an encoding may write one it cannot hold as a
+    // text of any length.
+    QString found;
+    QSet<char32_t> tried;
+    for (qsizetype i = 0; i < text.size();) {
+        const bool pair =
+            text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        const QStringView character = text.sliced(i, pair ? 2 : 1);
+        i += character.size();
+        const char32_t code =
+            pair ? QChar::surrogateToUcs4(character[0], character[1]) : character[0].unicode();
+        if (tried.contains(code))
+            continue;
+        tried.insert(code);
+        if (GetString(GetBytes(character)) != character)
+            found += character;
+    }
+    return found;
+}
 
 TEncoding::Ptr TEncoding::UTF8()
 {

@@ -34,6 +34,9 @@ public:
     virtual QByteArray GetBytes(QStringView text) const = 0;
     // The byte-order mark that starts a file in this encoding; empty for the code pages.
     virtual QByteArray GetPreamble() const { return {}; }
+    // The characters of text that this encoding cannot hold, which GetBytes replaces: each once,
+    // in the order in which they first appear (a surrogate pair as one character).
+    virtual QString Unencodable(QStringView text) const;
 
     // The Windows code page number (1252, 65001, 1200, 1201, ...); 0 for an encoding that is
     // known only by its iconv name.
@@ -71,5 +74,10 @@ private:
     int m_codePage;
     QString m_name;
 };
+
+// The byte Windows-1252 gives a UTF-16 unit: the unit itself below 80 and from A0 to FF (and for
+// the five undefined bytes of 80..9F), the code page's byte for its characters of 80..9F, and
+// "?" for every other unit. For writers that encode text as they make it.
+char Windows1252Byte(char16_t unit);
 
 } // namespace tev

@@ -33,6 +33,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 
 namespace tev {
@@ -82,9 +83,21 @@ void TTevMainForm::FormCreate()
     connect(&Project(), &TTevProject::OnStateChanged, this, &TTevMainForm::UpdateProjectState);
     connect(&Project(), &TTevProject::OnUnknownFile, this, &TTevMainForm::ProjectUnknownFile);
     connect(&Project(), &TTevProject::OnStaleWrite, this, &TTevMainForm::ProjectStaleWrite);
+    connect(&Project(), &TTevProject::OnUnencodableText, this,
+            &TTevMainForm::ProjectUnencodableText);
     BindDataSources();
     LoadLayout();
     UpdateTreeRoot();
+    if (!FApp->FinishedAtStart().Ok())
+        QTimer::singleShot(0, this, [this] {
+            if (FApp)
+                ShowFileProblems(QStringLiteral("These work sequences are older than their rows in "
+                                                "the database: an Update Reference could not "
+                                                "write them, and they cannot be written now "
+                                                "either. Each is written when it is next opened, "
+                                                "and is not opened until then."),
+                                 {}, FApp->FinishedAtStart().Failed);
+        });
     FCharsPage->ClearRecentCharImage();
     // The image point editor stays above the window and goes with it.
     FPreviewDlg = new TTevPreviewDlg(this);
@@ -101,6 +114,7 @@ void TTevMainForm::FormCreate()
     UpdateServiceTabs();
     UpdateView();
     TranslateForm();
+    ShowDatabaseRepair();
     FUpdatingTree = false;
     // An error of the script's "FormCreate" is reported; the window goes on.
     try {
@@ -224,6 +238,14 @@ void TTevMainForm::UpdateDatabaseStatus()
     FLDatabaseStatus->setText(QStringLiteral("Database: %1 (%2)").arg(database, state));
     FLDatabaseStatus->setToolTip(FLDatabaseStatus->text());
     FLEDDatabase->setBrushColor(colorFromValue(connected ? kColorSuccessGreen : clVYXCorpRed));
+}
+
+void TTevMainForm::ShowDatabaseRepair()
+{
+    TTevConnection *connection = FApp->Data().Database();
+    const QString report = connection ? connection->takeRepairReport() : QString();
+    if (!report.isEmpty())
+        KelShowMessage(report);
 }
 
 void TTevMainForm::UpdateView()

@@ -15,7 +15,7 @@
 // selection, F5, New, the settings and "Send to Sensor" resolve them first (ResolveChanges).
 // "No" leaves the database as the last open or save left it: the header edits and moves that
 // were written at once are written back. A write that finds the project saved by another user
-// since asks whether to overwrite (ProjectStaleWrite).
+// since asks whether to overwrite (ProjectStaleWrite), and so does a Delete.
 // The tree's selection model asks the window before the selection moves, so that Cancel keeps
 // the selection where it was.
 //
@@ -23,6 +23,7 @@
 // by name; every handler is a public slot under its designed name.
 
 #include "core/project/storedstamp.h"
+#include "core/project/unencodabletext.h"
 #include "core/sequence/filetype.h"
 #include "ui/mainwindow/projectbaseline.h"
 
@@ -92,6 +93,9 @@ public:
     // The status line and LED show the connection's state: connected, lost (a statement found
     // it gone), or not connected with the engine's reason; they follow every change of it.
     void UpdateDatabaseStatus();
+    // Tells, once, what the open of the database found and repaired after Tevora had ended
+    // with it open.
+    void ShowDatabaseRepair();
 
     // Components the program start, the pages' owner and the tests reach directly.
     TvyxDirectoryTreeView *Tree() const { return FTree; }
@@ -210,7 +214,9 @@ private:
     bool SaveProject();
     // The user's "No" to saving: what was written at once goes back.
     void RevertStoredReported();
-    void ProjectStaleWrite(TStaleAnswer *Answer);
+    void ProjectStaleWrite(TStaleAnswer *Answer, TStaleWrite What);
+    void ProjectUnencodableText(const QString &Characters, const QString &EncodingName,
+                                TUnencodableAnswer *Answer);
     // Remembers the open project as it is now (after it was opened or saved).
     void TakeBaseline();
 

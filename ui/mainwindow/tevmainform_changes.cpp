@@ -1,5 +1,6 @@
 // Unsaved changes of the open project, resolved before anything closes or replaces it, and the
-// question of a write that finds the project saved by another user.
+// questions of a write that finds the project saved by another user and of a save whose file
+// cannot hold some of its characters.
 
 #include "ui/mainwindow/tevmainform.h"
 
@@ -109,6 +110,11 @@ bool TTevMainForm::SaveProjectReported()
         if (error.declined())
             return false;
         reason = error.message();
+    } catch (const UnencodableTextError &error) {
+        // The user chose not to write what the file cannot hold: nothing was written.
+        if (error.declined())
+            return false;
+        reason = error.message();
     } catch (const Error &error) {
         reason = error.message();
     } catch (const std::exception &error) {
@@ -118,17 +124,36 @@ bool TTevMainForm::SaveProjectReported()
     return false;
 }
 
-void TTevMainForm::ProjectStaleWrite(TStaleAnswer *Answer)
+void TTevMainForm::ProjectStaleWrite(TStaleAnswer *Answer, TStaleWrite What)
 {
     // A script's write fails with its error: a question the script did not ask must not decide.
     // So does a write while the user's input is blocked, which could not be answered.
     if ((FScripter && FScripter->Running()) || UserInputBlocker::Active())
         return;
-    *Answer = KelMessageDlg(QStringLiteral("Another user saved this project after you opened it. "
-                                           "Overwrite their changes?"),
+    const QString question = What == TStaleWrite::Delete
+                                 ? QStringLiteral("Delete it with their changes?")
+                                 : QStringLiteral("Overwrite their changes?");
+    *Answer =
+        KelMessageDlg(QStringLiteral("Another user saved this project after you opened it. ") +
+                          question,
+                      buttonSet({mbYes, mbNo}), QString()) == mrYes
+            ? TStaleAnswer::Overwrite
+            : TStaleAnswer::Keep;
+}
+
+void TTevMainForm::ProjectUnencodableText(const QString &Characters, const QString &EncodingName,
+                                          TUnencodableAnswer *Answer)
+{
+    // As for a stale write: a script's save fails with its error.
+    if ((FScripter && FScripter->Running()) || UserInputBlocker::Active())
+        return;
+    *Answer = KelMessageDlg(QStringLiteral("The file encoding %1 cannot hold these characters of "
+                                           "the project: %2.\n\nThe file gets \"?\" in their "
+                                           "place, the database keeps them. Save anyway?")
+                                .arg(EncodingName, UnencodableCharacterList(Characters)),
                             buttonSet({mbYes, mbNo}), QString()) == mrYes
-                  ? TStaleAnswer::Overwrite
-                  : TStaleAnswer::Keep;
+                  ? TUnencodableAnswer::Write
+                  : TUnencodableAnswer::Cancel;
 }
 
 } // namespace tev

@@ -124,9 +124,12 @@ void TTevMainForm::NewProject(TTevFileType FileType)
         return;
     }
     const TFileReport copies = project.LastFileReport();
-    project.Save();
+    // A save that failed or that the user declined leaves the new project open, unsaved.
+    const bool saved = SaveProjectReported();
     ShowFileProblems(QStringLiteral("Some files of the new project could not be copied."), {},
                      copies.Failed);
+    if (!saved)
+        return;
 
     QTreeWidgetItem *node = nullptr;
     {
@@ -150,7 +153,15 @@ void TTevMainForm::FileDelete1Execute()
     QTreeWidgetItem *selected = FTree->currentItem();
     QTreeWidgetItem *parent = selected ? selected->parent() : nullptr;
     if (removeFromDB) {
-        const TFileReport report = project.Delete(deleteFile);
+        TFileReport report;
+        try {
+            report = project.Delete(deleteFile);
+        } catch (const StaleWriteError &error) {
+            // The user kept the other user's save: nothing was deleted, the project stays open.
+            if (error.declined())
+                return;
+            throw;
+        }
         ShowFileProblems(QStringLiteral("The project's file could not be deleted."), {},
                          report.Failed);
     } else if (deleteFile) {
@@ -211,6 +222,7 @@ void TTevMainForm::MISettingsClick()
         return;
     UpdateTreeRoot();
     TranslateForm();
+    ShowDatabaseRepair();
 }
 
 void TTevMainForm::MIHelpAboutClick()

@@ -166,7 +166,13 @@ void TTevCharsPage::BtnRenameGroupClick()
     if (!BeginDatabaseWrite())
         return;
     project->RenameGroup(oldName, newName);
-    project->Save();
+    try {
+        project->Save();
+    } catch (const UnencodableTextError &error) {
+        // The user chose not to write a name the file cannot hold: the rename stays on screen.
+        if (!error.declined())
+            throw;
+    }
     EndDatabaseWrite();
     FillFilterLists();
     SelectGroup(newName);

@@ -5,6 +5,8 @@
 #include "core/project/tevproject.h"
 #include "platform/error.h"
 #include "support/app/appenvironment.h"
+#include "support/app/killedupdate.h"
+#include "support/app/sequencetree.h"
 
 #include <QDir>
 #include <QFile>
@@ -423,4 +425,46 @@ TEST_F(AppObject, TheExecutablesVersionIsNeeded)
     EXPECT_THROW(TTevApp(nullptr, m_env.exeName()), Error);
     // A name that is no file has version 0.0.0.0 and starts.
     EXPECT_NO_THROW(TTevApp(nullptr, m_env.file("bin/missing")));
+}
+
+// A start finishes what an Update Reference killed after its commit left undone: the work file
+// it had not put in place yet is written from the database before anything is opened.
+TEST_F(AppObject, TheStartWritesTheWorkFilesAKilledUpdateLeftUnwritten)
+{
+    SequenceTree tree;
+    const QStringList works = {SequenceTree::Line1, SequenceTree::Line2};
+    {
+        const std::unique_ptr<TTevApp> app = start();
+        app->SetSEQDir(tree.root());
+        TTevProject &project = app->Project();
+        for (const QString &work : works) {
+            ASSERT_TRUE(
+                project.New(work, work, TTevFileType::pftSEQ, SequenceTree::Housing, {}, {}));
+            project.Save();
+        }
+        project.Close();
+    }
+    {
+        TTevProject master(nullptr, nullptr);
+        master.SetRootDir(tree.root());
+        master.ReadSequenceFile(tree.file(SequenceTree::Housing));
+        ASSERT_TRUE(master.DataSetChars().locate("LABEL", {"H3"}));
+        master.DataSetChars().deleteRecord();
+        master.WriteFile(master.FileName());
+    }
+    const auto holdsH3 = [&](const QString &work) {
+        QFile file(tree.file(work));
+        return file.open(QIODevice::ReadOnly) && file.readAll().contains("\r\nH3\t");
+    };
+    KillDuringUpdate(m_env.rootDir(), tree.root(), SequenceTree::Housing, "putting");
+    ASSERT_FALSE(holdsH3(SequenceTree::Line1));
+    ASSERT_TRUE(holdsH3(SequenceTree::Line2));
+
+    const std::unique_ptr<TTevApp> app = start();
+
+    EXPECT_EQ(app->FinishedAtStart().Copied, QStringList({SequenceTree::Line2}));
+    EXPECT_TRUE(app->FinishedAtStart().Ok());
+    EXPECT_FALSE(holdsH3(SequenceTree::Line2));
+    EXPECT_EQ(QDir(tree.root()).entryList({".tevora-staging-*"}, QDir::Files | QDir::Hidden),
+              QStringList());
 }

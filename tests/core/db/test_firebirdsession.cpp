@@ -332,6 +332,8 @@ TEST_F(SaveInsideATransaction, JoinsItAndARollbackTakesTheSaveBack)
     EXPECT_EQ(column("select count(*) from PROJECTS"), QStringList{"0"});
     EXPECT_EQ(column("select count(*) from CHARACTERISTICS"), QStringList{"0"});
     m_data.WriteProject("p.seq", m_header, m_chars, TTevDBUpdateMode::dbumSaveAll);
+    // The rows carry the project's id (the id that the rolled-back save took is not used again).
+    const QString id = column("select PROJECTID from PROJECTS").value(0);
     EXPECT_EQ(column("select LABEL || ':' || PROJECTID from CHARACTERISTICS order by CHARID"),
-              QStringList({"A:1", "B:1"}));
+              QStringList({"A:" + id, "B:" + id}));
 }

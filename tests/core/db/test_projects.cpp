@@ -18,7 +18,7 @@ class Projects : public ProjectFixture
 
 TEVORA_INSTANTIATE_BACKENDS(Projects);
 
-TEST_P(Projects, IdsAreTheLargestPlusOne)
+TEST_P(Projects, NewIdsComeFromTheDatabaseAheadOfTheLargest)
 {
     EXPECT_EQ(m_data.CreateProject("a.seq", "A", 1, "P=1"), 1);
     EXPECT_EQ(m_data.CreateProject("a.seq", "Other", 2, ""), -1);
@@ -27,10 +27,28 @@ TEST_P(Projects, IdsAreTheLargestPlusOne)
     EXPECT_EQ(column("select PROJECTNAME || ':' || FILETYPE || ':' || coalesce(PARAMS, '') || ':' "
                      "|| STATE || ':' || REF_STATE from PROJECTS where PROJECTID = 1"),
               QStringList({"A:1:P=1:0:0"}));
+    // An id once taken is not taken again, even when its project is gone: another client may
+    // have taken the next one meanwhile.
     m_data.DeleteProject("c.seq");
-    EXPECT_EQ(m_data.CreateProject("d.seq", "D", 1, ""), 3);
+    EXPECT_EQ(m_data.CreateProject("d.seq", "D", 1, ""), 4);
+    // A program that takes the largest id plus 1 stored a project: the next id comes after it.
+    exec("insert into PROJECTS (PROJECTID, FILENAME) values (9, 'older.seq')");
+    EXPECT_EQ(m_data.CreateProject("e.seq", "E", 1, ""), 10);
+    setHeader("F", "f.seq");
+    m_data.WriteProject("f.seq", m_header, m_chars, TTevDBUpdateMode::dbumSaveAll);
+    EXPECT_EQ(column("select PROJECTID from PROJECTS where FILENAME = 'f.seq'"),
+              QStringList({"11"}));
+}
+
+TEST_P(Projects, ADatabaseWithoutTheSequenceTakesTheLargestPlusOne)
+{
+    // A database that an older program made and that was not upgraded (or not yet).
+    exec("drop sequence GEN_PROJECTID");
+    ASSERT_TRUE(m_data.Reconnect());
+    EXPECT_EQ(m_data.CreateProject("a.seq", "A", 1, ""), 1);
+    EXPECT_EQ(m_data.CreateProject("b.seq", "B", 1, ""), 2);
     m_data.DeleteProject("b.seq");
-    EXPECT_EQ(m_data.CreateProject("e.seq", "E", 1, ""), 4);
+    EXPECT_EQ(m_data.CreateProject("c.seq", "C", 1, ""), 2);
 }
 
 TEST_P(Projects, ExistsFileNameAndFind)

@@ -34,6 +34,14 @@ protected:
     TTevDataModule m_data{m_root.path()};
 };
 
+// The stamp comes last: a "select *" or a script reading by position sees the other columns
+// where they always were.
+const QStringList ProjectsColumns{
+    "PROJECTID integer not null",  "PROJECTNAME varchar(100) UTF8", "FILENAME varchar(250) UTF8",
+    "FILETYPE integer default 0",  "PARAMS blob text UTF8",         "STATE integer default 0",
+    "REF_STATE integer default 0", "IMAGE varchar(500) UTF8",       "WRITESTAMP integer",
+};
+
 const QStringList CharacteristicsColumns{
     "PROJECTID integer not null",
     "CHARID integer not null",
@@ -74,12 +82,7 @@ TEST_P(SchemaTest, EmptyDatabaseGetsTheWholeSchema)
               QStringList({"VER_MAJOR smallint default 0", "VER_MINOR smallint default 0",
                            "VER_RELEASE smallint default 0", "VER_BUILD smallint default 0",
                            "ID integer not null default 0"}));
-    EXPECT_EQ(FirebirdColumns(db(), "PROJECTS"),
-              QStringList({"PROJECTID integer not null", "PROJECTNAME varchar(100) UTF8",
-                           "FILENAME varchar(250) UTF8", "FILETYPE integer default 0",
-                           "PARAMS blob text UTF8", "STATE integer default 0",
-                           "REF_STATE integer default 0", "WRITESTAMP integer",
-                           "IMAGE varchar(500) UTF8"}));
+    EXPECT_EQ(FirebirdColumns(db(), "PROJECTS"), ProjectsColumns);
     EXPECT_EQ(FirebirdColumns(db(), "REFPROJECTS"),
               QStringList({"PROJECTID integer not null", "SUBID integer not null",
                            "REF_PROJECTNAME varchar(100) UTF8", "REF_FILENAME varchar(250) UTF8"}));
@@ -136,10 +139,9 @@ TEST_P(SchemaTest, OlderSchemaIsBroughtForwardWithNothingLost)
     m_data.UpgradeDatabase(AnyVersion);
 
     EXPECT_EQ(dbRows(), QStringList({"0:1.0.0.0"}));
+    // The added columns follow the old ones in the order of the steps, the stamp last.
     const QStringList projects = FirebirdColumns(db(), "PROJECTS");
-    EXPECT_TRUE(projects.contains("STATE integer default 0"));
-    EXPECT_TRUE(projects.contains("REF_STATE integer default 0"));
-    EXPECT_TRUE(projects.contains("IMAGE varchar(500) UTF8"));
+    EXPECT_EQ(projects, ProjectsColumns);
     EXPECT_EQ(Column(db(), "select PROJECTNAME || ':' || FILENAME || ':' || PARAMS from PROJECTS"),
               QStringList({"Old:old.seq:A=1"}));
     const QStringList columns = FirebirdColumns(db(), "CHARACTERISTICS");
@@ -158,10 +160,55 @@ TEST_P(SchemaTest, OlderSchemaIsBroughtForwardWithNothingLost)
     EXPECT_EQ(FirebirdTriggers(db()),
               QStringList({"DEL_PROJECTS on PROJECTS", "STAMP_PROJECTS on PROJECTS"}));
     // A row stored before has no write stamp until it is next written, by whatever program.
-    EXPECT_TRUE(projects.contains("WRITESTAMP integer"));
     EXPECT_EQ(Column(db(), "select coalesce(WRITESTAMP, -1) from PROJECTS"), QStringList({"-1"}));
     exec("update PROJECTS set PROJECTNAME = 'Older program'");
     EXPECT_NE(Column(db(), "select coalesce(WRITESTAMP, -1) from PROJECTS"), QStringList({"-1"}));
+}
+
+TEST_P(SchemaTest, AStampStandingBeforeImageIsMovedLast)
+{
+    // A database made when the stamp came with the first step: IMAGE stands after it.
+    m_data.UpgradeDatabase(AnyVersion);
+    exec("alter table PROJECTS alter column WRITESTAMP position 8");
+    ASSERT_EQ(FirebirdColumns(db(), "PROJECTS").value(7), "WRITESTAMP integer");
+    exec("insert into PROJECTS (PROJECTID, PROJECTNAME, FILENAME, IMAGE) "
+         "values (1, 'P', 'p.seq', 'cover.bmp')");
+    const QStringList before = Column(db(), "select WRITESTAMP from PROJECTS");
+
+    m_data.UpgradeDatabase(AnyVersion);
+
+    EXPECT_EQ(FirebirdColumns(db(), "PROJECTS"), ProjectsColumns);
+    EXPECT_EQ(Column(db(), "select PROJECTNAME || ':' || FILENAME || ':' || IMAGE from PROJECTS"),
+              QStringList({"P:p.seq:cover.bmp"}));
+    EXPECT_EQ(Column(db(), "select WRITESTAMP from PROJECTS"), before);
+    EXPECT_EQ(dbRows(), QStringList({"0:1.0.0.0"}));
+}
+
+TEST_P(SchemaTest, NewProjectsGetIdsAndFileNamesOfTheirOwn)
+{
+    m_data.UpgradeDatabase(AnyVersion);
+    // Every user of the database may take ids ("G": usage of a sequence).
+    EXPECT_EQ(Column(db(),
+                     "select trim(RDB$USER) || ':' || trim(RDB$PRIVILEGE) from RDB$USER_PRIVILEGES "
+                     "where RDB$RELATION_NAME = 'GEN_PROJECTID' and RDB$USER = 'PUBLIC'"),
+              QStringList({"PUBLIC:G"}));
+    exec("insert into PROJECTS (PROJECTID, FILENAME) values (1, 'a.seq')");
+    QSqlQuery twice(db());
+    EXPECT_FALSE(twice.exec("insert into PROJECTS (PROJECTID, FILENAME) values (2, 'a.seq')"));
+    exec("insert into PROJECTS (PROJECTID) values (3)");
+    exec("insert into PROJECTS (PROJECTID) values (4)");
+}
+
+TEST_P(SchemaTest, AnOlderDatabaseThatStoredAFileNameTwiceKeepsBothRows)
+{
+    m_data.UpgradeDatabase(AnyVersion);
+    exec("drop index UNQ_PROJECTS_FILENAME");
+    exec("insert into PROJECTS (PROJECTID, FILENAME) values (1, 'a.seq')");
+    exec("insert into PROJECTS (PROJECTID, FILENAME) values (2, 'a.seq')");
+    m_data.UpgradeDatabase(AnyVersion);
+    EXPECT_EQ(Column(db(), "select PROJECTID || ':' || FILENAME from PROJECTS order by 1"),
+              QStringList({"1:a.seq", "2:a.seq"}));
+    EXPECT_EQ(dbRows(), QStringList({"0:1.0.0.0"}));
 }
 
 TEST_P(SchemaTest, TriggerRemovesTheProjectsRowsOnly)

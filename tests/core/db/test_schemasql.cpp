@@ -140,3 +140,50 @@ TEST(SchemaSql, AddColumnLines)
     EXPECT_EQ(fb.AddColumn("CHARACTERISTICS", "TEMPSTATE", K::Integer, 0, false, ""),
               "alter table CHARACTERISTICS\nadd TEMPSTATE\n integer");
 }
+
+TEST(SchemaSql, AWriteReadsTheStampItComparesUnderALockOnSqlServer)
+{
+    // SQL Server reads the latest committed row: without the lock, another client's save could
+    // commit between the comparison and the write, which would then overwrite it. Firebird's
+    // snapshot fails such a write as a conflict, so its text needs no lock.
+    const QString msStamp = "select cast(cast(WRITESTAMP as bigint) % 2147483647 as integer) as "
+                            "WRITESTAMP\n";
+    struct Case
+    {
+        const char *driver;
+        const char *key;
+        bool rowExpected;
+        QString sql;
+    };
+    const Case cases[] = {
+        {"MSSQL", "FILENAME", true,
+         msStamp + "from PROJECTS with (updlock, rowlock)\nwhere FILENAME = :FILENAME"},
+        {"MSSQL", "PROJECTID", true,
+         msStamp + "from PROJECTS with (updlock, rowlock)\nwhere PROJECTID = :PROJECTID"},
+        {"MSSQL", "FILENAME", false,
+         msStamp + "from PROJECTS with (updlock, holdlock)\nwhere FILENAME = :FILENAME"},
+        {"FB", "FILENAME", true, "select WRITESTAMP\nfrom PROJECTS\nwhere FILENAME = :FILENAME"},
+        {"FB", "PROJECTID", false,
+         "select WRITESTAMP\nfrom PROJECTS\nwhere PROJECTID = :PROJECTID"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sql.toStdString());
+        EXPECT_EQ(TTevSchemaSql(c.driver).SelectWriteStampForWrite(c.key, c.rowExpected), c.sql);
+    }
+    // Reading the stamp after a write, or with the project, locks nothing.
+    EXPECT_EQ(TTevSchemaSql("MSSQL").SelectWriteStamp("PROJECTID"),
+              msStamp + "from PROJECTS\nwhere PROJECTID = :PROJECTID");
+}
+
+TEST(SchemaSql, NewProjectIdsAreTakenInOneStep)
+{
+    // SQL Server: the largest plus 1 under a lock on the end of the key range, which another
+    // client's read of it waits for until the inserting transaction ends.
+    EXPECT_EQ(TTevSchemaSql("MSSQL").NextProjectId(false),
+              "select coalesce(max(PROJECTID), 0) + 1 as NEXT_PROJECTID\n"
+              "from PROJECTS with (updlock, holdlock)");
+    // A unique index of SQL Server holds one NULL only.
+    EXPECT_EQ(TTevSchemaSql("MSSQL").CreateFileNameIndex(),
+              "create unique index UNQ_PROJECTS_FILENAME on PROJECTS (FILENAME)\n"
+              "where FILENAME is not null");
+}

@@ -137,6 +137,32 @@ TEST_P(WriteStamps, AStaleWriteStoresNothingAndKeepsTheRecords)
     EXPECT_EQ(stored(), QStringList({"mine:2", "mine:2", "mine:2"}));
 }
 
+TEST_P(WriteStamps, AStaleDeleteDeletesNothing)
+{
+    fill("P", 3, 1);
+    TStoredStamp mine = TStoredStamp::Missing();
+    m_data.WriteProject(File, m_header, m_chars, TTevDBUpdateMode::dbumSaveAll, &mine);
+    m_data.AddRefProject(projectId(), "m.seq", "M");
+    exec("update PROJECTS set PROJECTNAME = 'theirs'");
+    const QStringList theirs = stored();
+    const TStoredStamp before = mine;
+    EXPECT_THROW(m_data.DeleteProject(File, &mine), StaleWriteError);
+    EXPECT_EQ(stored(), theirs);
+    EXPECT_EQ(column("select REF_FILENAME from REFPROJECTS"), QStringList({"m.seq"}));
+    EXPECT_EQ(mine, before);
+
+    // Read again, the project is the client's to delete.
+    MemDataSet header, chars;
+    CreateProjectDataSet(header);
+    CreateCharDataSet(chars);
+    ASSERT_TRUE(m_data.ReadProject(File, header, chars, &mine));
+    m_data.DeleteProject(File, &mine);
+    EXPECT_TRUE(column("select FILENAME from PROJECTS").isEmpty());
+    EXPECT_TRUE(column("select LABEL from CHARACTERISTICS").isEmpty());
+    EXPECT_TRUE(column("select REF_FILENAME from REFPROJECTS").isEmpty());
+    EXPECT_EQ(mine, TStoredStamp::Missing());
+}
+
 TEST_P(WriteStamps, ANewProjectIsStaleWhenAnotherClientCreatedItAndAnyOverwrites)
 {
     fill("theirs", 2, 1);

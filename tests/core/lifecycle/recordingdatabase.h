@@ -23,10 +23,10 @@ public:
         writes << "CreateProject " + FileName;
         return m_data.CreateProject(FileName, ProjectName, FileType, Params);
     }
-    void DeleteProject(const QString &FileName) override
+    void DeleteProject(const QString &FileName, TStoredStamp *Stamp) override
     {
         writes << "DeleteProject " + FileName;
-        m_data.DeleteProject(FileName);
+        m_data.DeleteProject(FileName, Stamp);
     }
     bool ReadProject(const QString &FileName, MemDataSet &CDSHeader, MemDataSet &CDSChars,
                      TStoredStamp *Stamp) override
@@ -106,10 +106,11 @@ public:
         m_data.GetDependingProjects(FileName, List);
     }
     void UpdateDependingProjects(const QString &FileName, MemDataSet &CDSChars, bool SaveAll,
-                                 const TDependingProjectFunc &Dependent = {}) override
+                                 const TDependingProjectFunc &Dependent = {},
+                                 const std::function<void()> &BeforeCommit = {}) override
     {
         writes << "UpdateDependingProjects " + FileName;
-        m_data.UpdateDependingProjects(FileName, CDSChars, SaveAll, Dependent);
+        m_data.UpdateDependingProjects(FileName, CDSChars, SaveAll, Dependent, BeforeCommit);
     }
 
 private:

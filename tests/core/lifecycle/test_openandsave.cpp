@@ -3,6 +3,7 @@
 #include "lifecyclefixture.h"
 #include "platform/dataset/memdataset.h"
 #include "platform/error.h"
+#include "support/permissionsbind.h"
 
 #include <QDir>
 #include <QFile>
@@ -201,6 +202,36 @@ TEST_F(OpenAndSave, AFailedReadClosesTheProjectAndPassesTheError)
     m_project.OpenFile(m_tree.file(SequenceTree::Line1));
     m_project.SetProjectName("Line one");
     EXPECT_EQ(column("select PROJECTNAME from PROJECTS"), QStringList({"Line one"}));
+}
+
+// A file the user may not read says why, as a file that cannot be parsed does, and leaves no
+// project that a save could write over it.
+TEST_F(OpenAndSave, AFileThatCannotBeReadSaysWhyAndStaysAsItIs)
+{
+    createWork(SequenceTree::Line1, "Line 1", {SequenceTree::Housing});
+    const QString file = m_tree.file(SequenceTree::Line1);
+    const QByteArray bytes = readBytes(file);
+    ASSERT_TRUE(QFile::setPermissions(file, {}));
+    QString reason;
+    {
+        const PermissionsBind bind;
+        ASSERT_TRUE(bind.bound());
+        try {
+            m_project.OpenFile(file);
+        } catch (const Error &e) {
+            reason = e.message();
+        }
+        EXPECT_TRUE(m_project.Empty());
+        m_project.Save();
+        m_project.SaveHeader();
+    }
+    EXPECT_TRUE(reason.contains("Permission denied")) << reason.toStdString();
+    EXPECT_TRUE(reason.contains(file)) << reason.toStdString();
+    ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    EXPECT_EQ(readBytes(file), bytes);
+    m_project.OpenFile(file);
+    EXPECT_EQ(routine(), kHousing);
+    EXPECT_EQ(m_project.ChangeState(), 0u);
 }
 
 TEST_F(OpenAndSave, ADatabaseErrorWhileOpeningClosesTheProject)

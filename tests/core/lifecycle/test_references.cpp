@@ -233,10 +233,14 @@ TEST_F(References, APropagationReadsEachWorkSequenceOnce)
     m_project.UpdateReferences();
     m_data.SetSqlTrace({});
 
-    // One read of each project's rows, and the search for rows of projects that left the master.
+    // One read of each project's rows, and the search for rows of projects that left the master,
+    // among those projects only.
     EXPECT_EQ(reads, QStringList({"where PROJECTID = :PROJECTID\norder by CHARID",
                                   "where PROJECTID = :PROJECTID\norder by CHARID",
-                                  "where REF_FILENAME = :REF_FILENAME"}));
+                                  "where not exists (select 1 from REFPROJECTS r where "
+                                  "r.PROJECTID = p.PROJECTID and r.REF_FILENAME = :REF_FILENAME)\n"
+                                  "and exists (select 1 from CHARACTERISTICS c where c.PROJECTID = "
+                                  "p.PROJECTID and c.REF_FILENAME = :REF_FILENAME)"}));
     for (const QString &work : {SequenceTree::Line1, SequenceTree::Line2})
         EXPECT_TRUE(QString::fromLatin1(readBytes(m_tree.file(work))).contains("\t42.100\t"))
             << work.toStdString();

@@ -18,7 +18,10 @@ public:
         calls << "CreateProject " + FileName;
         return 1;
     }
-    void DeleteProject(const QString &FileName) override { calls << "DeleteProject " + FileName; }
+    void DeleteProject(const QString &FileName, TStoredStamp *) override
+    {
+        calls << "DeleteProject " + FileName;
+    }
     bool ReadProject(const QString &FileName, MemDataSet &, MemDataSet &, TStoredStamp *) override
     {
         calls << "ReadProject " + FileName;
@@ -63,7 +66,8 @@ public:
     void GetReferences(int, std::vector<TStoredReference> &) override {}
     void GetDependingProjects(const QString &, QStringList &) override {}
     void UpdateDependingProjects(const QString &, MemDataSet &, bool,
-                                 const TDependingProjectFunc & = {}) override
+                                 const TDependingProjectFunc & = {},
+                                 const std::function<void()> & = {}) override
     {}
 };
 

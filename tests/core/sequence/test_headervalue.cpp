@@ -6,29 +6,38 @@
 
 using namespace tev;
 
-// The notation of line breaks keeps what files have always held, and every text goes through it
-// unchanged, backslashes included.
-TEST(HeaderValueEscapes, EveryValueRoundTripsAndStoredTextsReadAsBefore)
+// Only the four characters "\r\n" stand for a line break: a value without line breaks is written
+// and read exactly as it is, backslashes before r and n included.
+TEST(HeaderValueEscapes, OnlyTheFourCharactersStandForALineBreak)
 {
-    const std::pair<QString, QString> written[] = {
-        {"a\r\nb", "a\\r\\nb"},
-        {"a\nb", "a\\nb"},
-        {"a\rb", "a\\rb"},
-        {"\n\r", "\\n\\r"},
-        {"C:\\new\\rates", "C:\\\\new\\\\rates"},
-        {"\\\\server\\share", "\\\\server\\share"},
-        {"a\\\r\n", "a\\\\\\r\\n"},
-        {"ends in \\", "ends in \\"},
-        {"plain", "plain"},
-        {"", ""},
+    const QString asTheyAre[] = {
+        "C:\\new\\report.png",
+        "\\\\server\\rnd\\net",
+        "\\\\newserver\\share\\x.png",
+        "write \\n for a new line",
+        "^\\d+\\r?$",
+        "ends in \\",
+        "plain",
+        "",
     };
-    for (const auto &[value, text] : written) {
-        EXPECT_EQ(EscapeHeaderValue(value), text) << value.toStdString();
-        EXPECT_EQ(UnescapeHeaderValue(text), value) << text.toStdString();
-        EXPECT_FALSE(text.contains('\r') || text.contains('\n')) << text.toStdString();
+    for (const QString &value : asTheyAre) {
+        EXPECT_EQ(EscapeHeaderValue(value), value);
+        EXPECT_EQ(UnescapeHeaderValue(value), value);
     }
-    // Texts as stored files hold them.
+    // value, text written, value read back: every line break is written as the escape and
+    // comes back as CR LF.
+    const std::tuple<QString, QString, QString> breaks[] = {
+        {"a\r\nb", "a\\r\\nb", "a\r\nb"},
+        {"a\nb", "a\\r\\nb", "a\r\nb"},
+        {"a\rb", "a\\r\\nb", "a\r\nb"},
+        {"\n\r", "\\r\\n\\r\\n", "\r\n\r\n"},
+        {"\r\n\n\r", "\\r\\n\\r\\n\\r\\n", "\r\n\r\n\r\n"},
+        {"C:\\new\r\n\\rates", "C:\\new\\r\\n\\rates", "C:\\new\r\n\\rates"},
+    };
+    for (const auto &[value, text, readBack] : breaks) {
+        EXPECT_EQ(EscapeHeaderValue(value), text) << value.toStdString();
+        EXPECT_EQ(UnescapeHeaderValue(text), readBack) << text.toStdString();
+    }
     EXPECT_EQ(UnescapeHeaderValue("Pump housing\\r\\nDrawing 4711-03"),
               "Pump housing\r\nDrawing 4711-03");
-    EXPECT_EQ(UnescapeHeaderValue("\\\\server\\share\\x.png"), "\\\\server\\share\\x.png");
 }

@@ -108,6 +108,31 @@ TEST(SequenceWriter, ReadWriteReadGivesTheSameDatasets)
     }
 }
 
+// A column's name=value line is named by the column's name up to its first "=": a column
+// "FORMULA=" gives the line "FORMULA==@B", the formula "=@B", to which the "@" rule applies at the
+// first read already. The fuzz target found the file changed by a second read and write (its
+// input is kept among the target's seeds).
+TEST(SequenceWriter, ColumnNamesWithAnEqualsSignReadAsTheirLines)
+{
+    test::TempFolder root;
+    test::writeBytes(root.file("A.seq"), "LABEL\tFORMULA=\tALGORITHM\tPOINTNAME\tx\r\n"
+                                         "A\tF\tX\tP\t\r\nB\t@B\tY\tP\t\r\n");
+    TTevProject first(nullptr, nullptr);
+    readInto(first, root.path(), "A.seq");
+    MemDataSet &chars = first.DataSetChars();
+    ASSERT_TRUE(chars.locate("LABEL", {"B"}));
+    EXPECT_EQ(first.GetCharParam("FORMULA"), "=B");
+    EXPECT_EQ(first.GetCharParam("ALGORITHM"), "X");
+    first.WriteFile("once.seq");
+    const QByteArray once = readBytes(root.file("once.seq"));
+    EXPECT_TRUE(once.contains("\nB\t=B\t"));
+
+    TTevProject second(nullptr, nullptr);
+    readInto(second, root.path(), "once.seq");
+    second.WriteFile("twice.seq");
+    EXPECT_EQ(readBytes(root.file("twice.seq")), once);
+}
+
 TEST(SequenceWriter, HeaderLinesFromTheRecord)
 {
     test::TempFolder root;

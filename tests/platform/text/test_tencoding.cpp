@@ -130,6 +130,25 @@ TEST(EncodingLookup, IconvCodePagesReplaceWhatTheyCannotHold)
     EXPECT_EQ(ascii->GetString("a\xE9z"), QStringLiteral(u"a\uFFFDz"));
 }
 
+// What an encoding cannot hold is named once per character, in the order it first appears; a
+// surrogate pair is one character.
+TEST(EncodingLookup, UnencodableNamesEachCharacterOnce)
+{
+    const QString text = QString::fromUtf16(u"\u2264 \u0141\u00f3d\u017a \u20ac\U0001F600\u0141");
+    const std::pair<TEncoding::Ptr, QString> cases[] = {
+        {TEncoding::Windows1252(), QString::fromUtf16(u"\u2264\u0141\u017a\U0001F600")},
+        {TEncoding::GetEncoding(850), QString::fromUtf16(u"\u2264\u0141\u017a\u20ac\U0001F600")},
+        {TEncoding::GetEncoding(1250), QString::fromUtf16(u"\u2264\U0001F600")},
+        {TEncoding::UTF8(), QString()},
+        {TEncoding::Unicode(), QString()},
+    };
+    for (const auto &[encoding, unencodable] : cases)
+        EXPECT_EQ(encoding->Unencodable(text), unencodable)
+            << encoding->EncodingName().toStdString();
+    EXPECT_EQ(TEncoding::Windows1252()->Unencodable(QString::fromUtf16(u"x\u0081\u0085")),
+              QString::fromUtf16(u"\u0085"));
+}
+
 TEST(EncodingLookup, FindsEncodingsByName)
 {
     struct Case

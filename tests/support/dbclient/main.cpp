@@ -29,7 +29,20 @@
 //                                  "kept" or "failed ..."
 //   nominal <value>                every characteristic's NOMINAL of the open project, in memory
 //   projectsave                    saves the open project: "saved" or "failed ..."
+//   create <root> <prefix> <n> [master=<m>]
+//                                  n new work projects <prefix><i>.seq below sequence folder
+//                                  <root>, each made as the window makes one (the project
+//                                  model's New from master m, when given, then Save): "<file>
+//                                  saved <id>", "<file> exists" or "<file> failed <kind>
+//                                  <message>" each, then a "done" line
 //   upgrade                        bring the database to the program's schema: "upgraded"
+//   update <root> <master> <pause> Update Reference of the master (relative to the sequence
+//                                  folder <root>) as the program runs it: "updated" or
+//                                  "failed <message>". With pause "staging" the client stops once
+//                                  the first work file is staged (when the second work sequence's
+//                                  project row is read), with "putting" once the first work file
+//                                  is in place; it answers "paused" and waits to be killed. Any
+//                                  other pause ("none") runs through
 //   quit
 //
 // The open project's answers end with " asked=<n>", the questions asked during the command.
@@ -50,6 +63,7 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -58,6 +72,11 @@
 using namespace tev;
 
 namespace {
+
+void Answer(const std::string &line)
+{
+    std::cout << line << std::endl;
+}
 
 struct Project
 {
@@ -178,6 +197,39 @@ public:
         }
     }
 
+    // Carries a master into its work sequences through the program's project model.
+    std::string update(const QString &root, const QString &master, const QString &pause)
+    {
+        const auto stop = [] {
+            Answer("paused");
+            std::string never;
+            while (std::getline(std::cin, never)) {
+            }
+            std::_Exit(3);
+        };
+        TTevProject project(nullptr, &m_data);
+        project.SetRootDir(root);
+        int reads = 0;
+        if (pause == "staging")
+            m_data.SetSqlTrace([&](const QString &sql) {
+                if (sql == "select *\nfrom PROJECTS\nwhere PROJECTID = :PROJECTID" && ++reads == 2)
+                    stop();
+            });
+        try {
+            project.OpenFile(root + '/' + master);
+            project.UpdateReferences([&](const QString &, int) {
+                if (pause == "putting")
+                    stop();
+                return true;
+            });
+        } catch (const Error &e) {
+            m_data.SetSqlTrace({});
+            return "failed " + e.message().section('\n', 0, 0).toStdString();
+        }
+        m_data.SetSqlTrace({});
+        return "updated";
+    }
+
     std::string read(const QString &file)
     {
         Project p;
@@ -219,6 +271,27 @@ public:
                    : std::string("not stored");
     }
     void setAnswer(TStaleAnswer answer) { m_answer = answer; }
+
+    // One new work project, made and saved as the window's New does.
+    std::string create(const QString &root, const QString &file, const QString &master,
+                       DatabaseFailure *failure)
+    {
+        TTevProject project(nullptr, &m_data);
+        project.SetRootDir(root);
+        try {
+            if (!project.New(file, "P " + file, TTevFileType::pftSEQ, master, {}, {}))
+                return "exists";
+            project.Save();
+            return "saved " + std::to_string(project.ProjectId());
+        } catch (const DatabaseError &e) {
+            *failure = e.failure();
+            return std::string("failed ") + KindName(e.failure()) + " " +
+                   e.message().section('\n', 0, 0).toStdString();
+        } catch (const Error &e) {
+            *failure = DatabaseFailure::Other;
+            return "failed other " + e.message().section('\n', 0, 0).toStdString();
+        }
+    }
 
     // Runs a change of the open project; written tells whether a write happened without error.
     std::string change(const std::function<void(TTevProject &)> &step, const char *written)
@@ -305,11 +378,6 @@ struct Counts
     }
 };
 
-void Answer(const std::string &line)
-{
-    std::cout << line << std::endl;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -370,6 +438,16 @@ int main(int argc, char **argv)
                 Answer(file.toStdString() + " " + result);
             }
             Answer(counts.text());
+        } else if (command == "create" && (words.size() == 4 || words.size() == 5)) {
+            const QString master = words.value(4).startsWith("master=") ? words[4].mid(7) : "";
+            Counts counts;
+            for (int i = 0; i < words[3].toInt(); ++i) {
+                const QString file = words[2] + QString::number(i) + ".seq";
+                const std::string result = client.create(words[1], file, master, &failure);
+                counts.add(result, failure);
+                Answer(file.toStdString() + " " + result);
+            }
+            Answer(counts.text());
         } else if (command == "read" && words.size() == 2) {
             Answer(client.read(words[1]));
         } else if (command == "propagate" && words.size() == 5) {
@@ -383,6 +461,8 @@ int main(int argc, char **argv)
                 Answer(result);
             }
             Answer(counts.text());
+        } else if (command == "update" && words.size() == 4) {
+            Answer(client.update(words[1], words[2], words[3]));
         } else if (command == "project" && words.size() == 3) {
             Answer(client.openProject(words[1], words[2]));
         } else if (command == "answer" && words.size() == 2) {

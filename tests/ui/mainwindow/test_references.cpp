@@ -223,5 +223,43 @@ TEST_F(References, AnUpdateThatFailsSaysWhichFilesWereWritten)
     EXPECT_EQ(progressDialog(), nullptr);
 }
 
+// A work file that an update could not write is named at every start until it can be written.
+TEST_F(References, AFileAnUpdateCouldNotWriteIsNamedAtTheNextStart)
+{
+    createWork(QStringLiteral("Work/W1.seq"), QStringLiteral("W1"));
+    createWork(QStringLiteral("Work/W2.seq"), QStringLiteral("W2"));
+    const QString w2 = m_seq.file(QStringLiteral("Work/W2.seq"));
+    ASSERT_TRUE(QFile::remove(w2));
+    ASSERT_TRUE(QDir().mkdir(w2));
+    click(SequenceTree::Housing);
+    {
+        DialogAnswers dialogs({mrOk});
+        form().UpdateReferencesBtnClick();
+        ASSERT_EQ(dialogs.texts().size(), 1);
+    }
+    stop();
+
+    for (const bool writable : {false, true}) {
+        if (writable) {
+            ASSERT_TRUE(QDir().rmdir(w2));
+        }
+        DialogAnswers dialogs({mrOk});
+        start();
+        form().show();
+        QTest::qWait(100);
+        if (writable) {
+            EXPECT_EQ(dialogs.texts(), QStringList());
+        } else {
+            ASSERT_EQ(dialogs.texts().size(), 1);
+            const QString text = dialogs.texts()[0];
+            EXPECT_TRUE(text.startsWith(QStringLiteral("These work sequences are older than "
+                                                       "their rows")))
+                << text.toStdString();
+            EXPECT_TRUE(text.contains(QStringLiteral("\nWork/W2.seq: "))) << text.toStdString();
+        }
+        stop();
+    }
+}
+
 } // namespace
 } // namespace tev::test

@@ -1,0 +1,258 @@
+// An Update Reference puts all its work files in place or none: what a failed put, a kill or a
+// crash leaves undone after the commit is finished by the next run, before any of those files
+// is opened, and no staged file is left behind.
+
+#include "core/lib/qstringprinter.h"
+#include "lifecyclefixture.h"
+#include "platform/dataset/memdataset.h"
+#include "platform/error.h"
+#include "recordingdatabase.h"
+#include "support/app/killedupdate.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <functional>
+
+using namespace tev;
+using namespace tev::test;
+
+namespace {
+
+// The database behind the project's seam, whose reads fail while asked to.
+class UnreadableDatabase : public RecordingDatabase
+{
+public:
+    using RecordingDatabase::RecordingDatabase;
+    bool failReads = false;
+
+    bool ReadProject(const QString &FileName, MemDataSet &CDSHeader, MemDataSet &CDSChars,
+                     TStoredStamp *Stamp) override
+    {
+        if (failReads)
+            throw Error(QStringLiteral("the database cannot be read"));
+        return RecordingDatabase::ReadProject(FileName, CDSHeader, CDSChars, Stamp);
+    }
+};
+
+class UnfinishedUpdates : public LifecycleTest
+{
+protected:
+    // Line 1 and Line 2 on the Housing master, whose file then has H2's nominal changed, H3
+    // removed and H7 added.
+    void SetUp() override
+    {
+        createWork(SequenceTree::Line1, "Line 1", {SequenceTree::Housing});
+        createWork(SequenceTree::Line2, "Line 2", {SequenceTree::Housing, SequenceTree::Shaft});
+        m_project.Close();
+        m_files = {readBytes(m_tree.file(SequenceTree::Line1)),
+                   readBytes(m_tree.file(SequenceTree::Line2))};
+        m_rows = {storedRows(SequenceTree::Line1), storedRows(SequenceTree::Line2)};
+        TTevProject master(nullptr, nullptr);
+        master.SetRootDir(m_tree.root());
+        master.ReadSequenceFile(m_tree.file(SequenceTree::Housing));
+        MemDataSet &chars = master.DataSetChars();
+        ASSERT_TRUE(chars.locate("LABEL", {"H2"}));
+        chars.edit();
+        chars.fieldByName("NOMINAL").setAsFloat(42.1);
+        chars.post();
+        ASSERT_TRUE(chars.locate("LABEL", {"H3"}));
+        chars.deleteRecord();
+        ASSERT_TRUE(chars.locate("LABEL", {"H6"}));
+        chars.edit();
+        chars.fieldByName("LABEL").setAsString("H7");
+        chars.post();
+        master.WriteFile(master.FileName());
+    }
+
+    // The labels of a work file's routine and, after each, its nominal.
+    QStringList fileRows(const QString &relative) const
+    {
+        const QString text = QString::fromLatin1(readBytes(m_tree.file(relative)));
+        const QStringList lines = text.split("\r\n");
+        const qsizetype routine = lines.indexOf("$ROUTINE");
+        EXPECT_GE(routine, 0) << relative.toStdString();
+        const QStringList columns = lines.value(routine + 1).split('\t');
+        const qsizetype label = columns.indexOf("LABEL");
+        const qsizetype nominal = columns.indexOf("NOM_VALUE");
+        QStringList rows;
+        for (const QString &line : lines.mid(routine + 2)) {
+            const QStringList values = line.split('\t');
+            if (values.size() > std::max(label, nominal))
+                rows << values[label] + "=" + QString::number(values[nominal].toDouble());
+        }
+        rows.sort();
+        return rows;
+    }
+    // The same of the stored rows.
+    QStringList dbRows(const QString &relative) const
+    {
+        QStringList rows = column(QString("select c.LABEL || '=' || c.NOMINAL from "
+                                          "CHARACTERISTICS c join PROJECTS p on p.PROJECTID = "
+                                          "c.PROJECTID where p.FILENAME = '%1' and c.ACTIVE = 1")
+                                      .arg(relative));
+        for (QString &row : rows)
+            row = row.section('=', 0, 0) + "=" + QString::number(row.section('=', 1).toDouble());
+        rows.sort();
+        return rows;
+    }
+    // Every staged file and journal below the sequence folder.
+    QStringList leftovers() const
+    {
+        QStringList found;
+        QDirIterator it(m_tree.root(), QDir::Files | QDir::Hidden | QDir::System,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString name = it.next();
+            if (name.endsWith(".new") || name.endsWith(".journal"))
+                found << QDir(m_tree.root()).relativeFilePath(name);
+        }
+        return found;
+    }
+    void expectFilesMatchTheirRows()
+    {
+        for (const QString &work : {SequenceTree::Line1, SequenceTree::Line2})
+            EXPECT_EQ(fileRows(work), dbRows(work)) << work.toStdString();
+    }
+    // The staged file of a work file, as the propagation names it.
+    QString stagedFile(const QString &relative) const
+    {
+        const QFileInfo file(m_tree.file(relative));
+        const QStringList staged =
+            QDir(file.absolutePath()).entryList({file.fileName() + ".*.new"}, QDir::Files);
+        EXPECT_EQ(staged.size(), 1) << relative.toStdString();
+        return file.absolutePath() + "/" + staged.value(0);
+    }
+
+    QList<QByteArray> m_files;
+    QList<QStringList> m_rows;
+};
+
+} // namespace
+
+// A staged file that cannot be put in place after the commit: the file is written from the
+// database instead, so that every work file matches its committed rows.
+TEST_F(UnfinishedUpdates, AFileThatCannotBePutIsWrittenFromTheDatabase)
+{
+    m_project.OpenFile(m_tree.file(SequenceTree::Housing));
+    QStringList progress;
+    m_project.UpdateReferences([&](const QString &name, int) {
+        if (progress.isEmpty()) {
+            // The second file's staged copy is swapped for a folder: its rename fails.
+            const QString staged = stagedFile(SequenceTree::Line2);
+            EXPECT_TRUE(QFile::remove(staged));
+            EXPECT_TRUE(QDir().mkdir(staged));
+        }
+        progress << QDir(m_tree.root()).relativeFilePath(name);
+        return true;
+    });
+
+    EXPECT_EQ(progress, QStringList({SequenceTree::Line1, SequenceTree::Line2}));
+    EXPECT_EQ(m_project.RelativeFileName(), SequenceTree::Housing);
+    EXPECT_EQ(dbRows(SequenceTree::Line2).filter("H3="), QStringList());
+    expectFilesMatchTheirRows();
+    EXPECT_EQ(leftovers(), QStringList());
+}
+
+// When the file cannot be written from the database either, the user is told which, the file
+// is not opened while it is older than its rows, and the next start writes it: the row the
+// propagation removed never comes back.
+TEST_F(UnfinishedUpdates, AFileLeftUnwrittenIsNamedRefusedAndWrittenLater)
+{
+    UnreadableDatabase seam(m_data);
+    TTevProject project(nullptr, &seam);
+    project.SetRootDir(m_tree.root());
+    project.OpenFile(m_tree.file(SequenceTree::Housing));
+    bool first = true;
+    try {
+        project.UpdateReferences([&](const QString &, int) {
+            if (std::exchange(first, false)) {
+                const QString staged = stagedFile(SequenceTree::Line2);
+                EXPECT_TRUE(QFile::remove(staged));
+                EXPECT_TRUE(QDir().mkdir(staged));
+                seam.failReads = true;
+            }
+            return true;
+        });
+        FAIL() << "no error";
+    } catch (const Error &e) {
+        EXPECT_TRUE(e.message().contains("\nWork/Cell 2/Line2.seq: the database cannot be read\n"))
+            << e.message().toStdString();
+        EXPECT_FALSE(e.message().contains("Line1")) << e.message().toStdString();
+    }
+    EXPECT_EQ(project.RelativeFileName(), SequenceTree::Housing);
+    EXPECT_EQ(fileRows(SequenceTree::Line1), dbRows(SequenceTree::Line1));
+    EXPECT_EQ(readBytes(m_tree.file(SequenceTree::Line2)), m_files[1]);
+
+    // Opened, the old file would show H3 again, and a save would store it back.
+    try {
+        project.OpenFile(m_tree.file(SequenceTree::Line2));
+        FAIL() << "opened";
+    } catch (const Error &e) {
+        EXPECT_TRUE(e.message().startsWith("The work sequence \"Work/Cell 2/Line2.seq\" is older "
+                                           "than its rows"))
+            << e.message().toStdString();
+    }
+    EXPECT_TRUE(project.Empty());
+
+    // The next start, with the database readable again.
+    seam.failReads = false;
+    TTevProject started(nullptr, &m_data);
+    started.SetRootDir(m_tree.root());
+    const TFileReport finished = started.FinishReferenceUpdates();
+    EXPECT_EQ(finished.Copied, QStringList({SequenceTree::Line2}));
+    EXPECT_EQ(finished.Failed, QStringList());
+    expectFilesMatchTheirRows();
+    EXPECT_EQ(leftovers(), QStringList());
+
+    started.OpenFile(m_tree.file(SequenceTree::Line2));
+    EXPECT_FALSE(started.DataSetChars().locate("LABEL", {"H3"}));
+    started.Save();
+    EXPECT_EQ(dbRows(SequenceTree::Line2).filter("H3="), QStringList());
+}
+
+// A program killed during an Update Reference: before the commit (while staging) nothing
+// changed, and after it (between two renames) the next run finishes the files. Either way the
+// next run leaves no staged file and no journal, and every work file matches its rows.
+TEST_F(UnfinishedUpdates, AProgramKilledDuringAnUpdateIsFinishedByTheNextRun)
+{
+    struct Case
+    {
+        const char *pause;
+        bool committed;
+    };
+    for (const Case c : {Case{"staging", false}, Case{"putting", true}}) {
+        SCOPED_TRACE(c.pause);
+        if (c.committed) {
+            // The staging case left the rows and the files as they were.
+            ASSERT_EQ(storedRows(SequenceTree::Line2), m_rows[1]);
+        }
+        // The program runs alone, as after a start.
+        m_data.Database()->close();
+        KillDuringUpdate(m_root.path(), m_tree.root(), SequenceTree::Housing, c.pause);
+        EXPECT_FALSE(leftovers().filter(".new").isEmpty()) << "a staged file";
+        // The next start.
+        m_data.Database()->open();
+
+        if (c.committed) {
+            EXPECT_EQ(fileRows(SequenceTree::Line1), dbRows(SequenceTree::Line1));
+            EXPECT_EQ(readBytes(m_tree.file(SequenceTree::Line2)), m_files[1])
+                << "the second file is still old";
+        }
+
+        // The next run opens a work sequence.
+        m_project.OpenFile(m_tree.file(SequenceTree::Line2));
+
+        EXPECT_EQ(leftovers(), QStringList());
+        expectFilesMatchTheirRows();
+        if (c.committed) {
+            EXPECT_FALSE(m_project.DataSetChars().locate("LABEL", {"H3"}));
+            EXPECT_TRUE(m_project.DataSetChars().locate("LABEL", {"H7"}));
+        } else {
+            EXPECT_EQ(storedRows(SequenceTree::Line1), m_rows[0]);
+            EXPECT_EQ(storedRows(SequenceTree::Line2), m_rows[1]);
+            EXPECT_EQ(readBytes(m_tree.file(SequenceTree::Line1)), m_files[0]);
+            EXPECT_EQ(readBytes(m_tree.file(SequenceTree::Line2)), m_files[1]);
+        }
+        m_project.Close();
+    }
+}
