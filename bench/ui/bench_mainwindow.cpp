@@ -4,11 +4,15 @@
 // lives in its file only ("file"), and a work sequence of the same rows stored in the database
 // ("stored"). (A work sequence without its row would be saved when the click moves away.)
 //
+// Every timed step starts with both projects closed, the window's and the one without a window,
+// so that no step finds the file's rows or their memory left by the step before.
+//
 // Limits held against the figures: the click within 1.5 times OpenFile alone ("ratio"), the
 // process's peak during the click within 6 times the file's size above what it held before
-// ("click_peak_per_file"), and OpenFile of the stored project within 2 times OpenFile of the
-// same file without its row (BM_StoredOpen's "ratio"). Beside them, BM_StoredOpen's bare select
-// of the stored rows ("rows") gives the least such an open can cost: the file and the rows read.
+// ("click_peak_per_file"), and OpenFile of the stored project within 1.3 times the least such an
+// open can cost, the file read and the stored rows selected (BM_StoredOpen's "stored_per_floor":
+// the stored open over OpenFile of the same file without its row, "file", plus a bare select of
+// the stored rows, "rows").
 //
 // The program's window runs offscreen on an application root of its own with an embedded
 // database, as the whole-program tests start it. The large files are Work/Line1.seq of the
@@ -89,7 +93,12 @@ public:
         m_alone = std::make_unique<TTevProject>(nullptr, &m_form->App()->Data());
         m_alone->SetRootDir(windowProject.RootDir());
         m_alone->SetFileEncoding(windowProject.FileEncoding());
-        // The stored files are imported once, as an import from the tree would.
+        // The stored files are imported once, as an import from the tree would. The import of
+        // 100,000 rows commits them at once, which on a busy disk can outlast the lock-wait limit
+        // that bounds one call; the opens measured below keep the limit.
+        TTevConnection &connection = *m_form->App()->Data().Database();
+        const int lockWait = connection.lockWaitSeconds();
+        connection.setLockWaitSeconds(0);
         const auto import = QObject::connect(
             m_alone.get(), &TTevProject::OnUnknownFile,
             [](const QString &, const QString &, TTevFileType, bool *create) { *create = true; });
@@ -100,6 +109,7 @@ public:
             m_alone->Close();
         }
         QObject::disconnect(import);
+        connection.setLockWaitSeconds(lockWait);
     }
     ~Program()
     {
@@ -139,6 +149,13 @@ public:
     }
     // A folder's node: the project is closed.
     void clickFolder() { click(QStringLiteral("Masters")); }
+    // Neither the window nor the project without one holds a sequence: where every open that is
+    // held against another starts, so that neither finds the other's rows still in memory.
+    void closeBoth()
+    {
+        clickFolder();
+        closeAlone();
+    }
 
     void openAlone(int n, bool stored)
     {
@@ -205,18 +222,16 @@ void BM_TreeClickToGrid(benchmark::State &state)
     const bool stored = state.range(1) != 0;
     const double fileSize = double(QFileInfo(p.file(n, stored)).size());
 
-    // One measured run of each, from a closed project; they also warm the caches.
-    p.clickFolder();
+    // One measured run of each, from closed projects; they also warm the caches.
+    p.closeBoth();
     const double clickPeak = PeakAbove([&] { p.clickLarge(n, stored); });
-    p.clickFolder();
+    p.closeBoth();
     const double openPeak = PeakAbove([&] { p.openAlone(n, stored); });
-    p.closeAlone();
 
     tevbench::RunAlternately(
-        state, {{"click", [&] { p.clickLarge(n, stored); }, [&] { p.clickFolder(); }},
-                {"openfile", [&] { p.openAlone(n, stored); }, [&] { p.closeAlone(); }}});
-    p.clickFolder();
-    p.closeAlone();
+        state, {{"click", [&] { p.clickLarge(n, stored); }, [&] { p.closeBoth(); }},
+                {"openfile", [&] { p.openAlone(n, stored); }, [&] { p.closeBoth(); }}});
+    p.closeBoth();
     state.counters["file_MB"] = fileSize / 1e6;
     state.counters["click_peak_MB"] = clickPeak / 1e6;
     state.counters["click_peak_per_file"] = clickPeak / fileSize;
@@ -229,15 +244,17 @@ void BM_StoredOpen(benchmark::State &state)
 {
     Program &p = program();
     const int n = int(state.range(0));
+    p.closeBoth();
     tevbench::RunAlternately(state,
-                             {{"stored", [&] { p.openAlone(n, true); }, [&] { p.closeAlone(); }},
-                              {"rows", [&] { p.readRows(n); }, {}},
-                              {"file", [&] { p.openAlone(n, false); }, [&] { p.closeAlone(); }}});
-    p.closeAlone();
-    // The least any open of the stored project costs, as a ratio to the file's open: the file
-    // read and the rows selected.
-    state.counters["file_plus_rows_per_file"] =
-        (state.counters["file_ms"] + state.counters["rows_ms"]) / state.counters["file_ms"];
+                             {{"stored", [&] { p.openAlone(n, true); }, [&] { p.closeBoth(); }},
+                              {"rows", [&] { p.readRows(n); }, [&] { p.closeBoth(); }},
+                              {"file", [&] { p.openAlone(n, false); }, [&] { p.closeBoth(); }}});
+    p.closeBoth();
+    // The least any open of the stored project costs, the file read and the rows selected: as a
+    // ratio to the file's open, and the stored open against it.
+    const double floor = state.counters["file_ms"] + state.counters["rows_ms"];
+    state.counters["file_plus_rows_per_file"] = floor / state.counters["file_ms"];
+    state.counters["stored_per_floor"] = state.counters["stored_ms"] / floor;
 }
 
 } // namespace

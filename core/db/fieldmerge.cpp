@@ -9,6 +9,7 @@
 namespace tev {
 
 FieldMerge::FieldMerge(const DataSet &Src, DataSet &Dst, const QString &IgnoreFields)
+    : m_dst(Dst)
 {
     const QStringList ignore = IgnoreFields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
     for (int i = 0; i < Src.fieldCount(); ++i) {
@@ -39,6 +40,8 @@ bool FieldMerge::Equal(const Pair &p, int Decimals)
         return !std::isnan(ra) && !std::isnan(rb) && ra == rb;
     }
     const QVariant fv = p.src->value();
+    if (p.dst->valueEquals(fv))
+        return true;
     const QVariant dv = p.dst->value();
     return (!fv.isValid() && !dv.isValid()) || fv == dv || p.src->asString() == p.dst->asString();
 }
@@ -55,6 +58,33 @@ void FieldMerge::Merge(int Bit, int &Bits, int Decimals) const
     if (m_state)
         m_state->setAsInteger(local);
     Bits |= local;
+}
+
+void FieldMerge::MergeRecord(int Bit, int &Bits, int Decimals) const
+{
+    // The values are compared in place first: a record that would take only what it holds is
+    // not edited.
+    m_differ.clear();
+    bool changes = false;
+    for (const Pair &p : m_pairs) {
+        if (Equal(p, Decimals))
+            continue;
+        m_differ.push_back(&p);
+        // A NULL float over a NULL one is written again but leaves the value as it is.
+        changes = changes || !p.dst->isFloat() || !p.dst->isNull() || !p.src->isNull();
+    }
+    const int local = m_differ.empty() ? 0 : Bit;
+    Bits |= local;
+    if (m_state && (m_state->isNull() || m_state->asInteger() != local))
+        changes = true;
+    if (!changes)
+        return;
+    m_dst.edit();
+    for (const Pair *p : m_differ)
+        p->dst->setValue(p->src->value());
+    if (m_state)
+        m_state->setAsInteger(local);
+    m_dst.post();
 }
 
 FieldCopy::FieldCopy(const DataSet &Src, DataSet &Dst)

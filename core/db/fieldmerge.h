@@ -23,6 +23,10 @@ class FieldMerge
 public:
     FieldMerge(const DataSet &Src, DataSet &Dst, const QString &IgnoreFields);
     void Merge(int Bit, int &Bits, int Decimals) const;
+    // Merge into Dst's current record, which is not being edited: it is edited and posted only
+    // when the merge changes a value or its STATE, so that a load of many equal records edits
+    // none of them.
+    void MergeRecord(int Bit, int &Bits, int Decimals) const;
 
 private:
     struct Pair
@@ -31,8 +35,10 @@ private:
         Field *dst;
     };
     static bool Equal(const Pair &p, int Decimals);
+    DataSet &m_dst;
     std::vector<Pair> m_pairs;
     Field *m_state = nullptr;
+    mutable std::vector<const Pair *> m_differ; // MergeRecord's pairs that differ, kept allocated
 };
 
 // CopyFieldValues with its field pairs found once: every field of Dest's record being edited

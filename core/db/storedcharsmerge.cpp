@@ -73,9 +73,7 @@ bool StoredCharsMerge::MergeInto(bool byFileName)
         key << FRefField->convert(byFileName || !FRowRef ? QVariant(FFileName) : FRowRef->value());
     if (!FChars.locate(FKeyFields, key) || FMatched.contains(FChars.bookmark()))
         return false;
-    FChars.edit();
-    FMerge->Merge(0, FBits, 4); // the record's state becomes 0
-    FChars.post();
+    FMerge->MergeRecord(0, FBits, 4); // the record's state becomes 0
     FMatched.insert(FChars.bookmark());
     return true;
 }

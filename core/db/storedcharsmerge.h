@@ -23,7 +23,9 @@ class TTevRowSet;
 //
 // The first pass takes the rows one at a time in their order, so that they can be merged as they
 // are read and only the ones it leaves need be held; the second pass and the appends then take
-// those, in the same order. The characteristics dataset stands on its LABEL index throughout.
+// those, in the same order. The characteristics dataset stands in the order its records were
+// added throughout: a locate finds the first match there as on the LABEL index, and neither an
+// edit nor an append moves a record in that order.
 class StoredCharsMerge
 {
 public:

@@ -29,7 +29,6 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcProjects, "tevora.data.projects")
 
-const QString IdxLabel = QStringLiteral("IDX_LABEL");
 const QString IdxGroupIdCharId = QStringLiteral("IDX_GROUPID_CHARID");
 const QStringList ProjectsKey{"PROJECTID"};
 const QStringList CharacteristicsKey{"PROJECTID", "CHARID", "LABEL"};
@@ -46,6 +45,14 @@ constexpr int SettingTextLength = 100;
 QString Lines(std::initializer_list<QString> lines)
 {
     return QStringList(lines).join(QLatin1Char('\n'));
+}
+
+// The walk of a merge of stored rows (StoredCharsMerge): every record, in the order they were
+// added, which is the cheapest order to switch to and to keep.
+void StartMergeWalk(WalkAllRecords &walk, MemDataSet &CDSChars)
+{
+    walk.start();
+    CDSChars.setIndexName(QString());
 }
 
 // Change bits of a project and its characteristics.
@@ -305,7 +312,7 @@ bool TTevDataModule::ReadProject(const QString &FileName, MemDataSet &CDSHeader,
         auto start = [&] {
             merged = true;
             MergeStoredHeader(project, CDSHeader);
-            walk.start(IdxLabel);
+            StartMergeWalk(walk, CDSChars);
             merge.emplace(FileName, CDSChars);
         };
         // Each row meets its record as it is fetched: only the rows left for the second pass
@@ -365,7 +372,7 @@ void TTevDataModule::MergeStoredProject(const QString &FileName, const DataSet &
     WalkAllRecords walk(CDSChars);
     walk.restoreIndex(IdxGroupIdCharId);
     MergeStoredHeader(project, CDSHeader);
-    walk.start(IdxLabel);
+    StartMergeWalk(walk, CDSChars);
     StoredCharsMerge merge(FileName, CDSChars);
     std::vector<int> left;
     for (int row = 0; row < chars.recordCount(); ++row) {

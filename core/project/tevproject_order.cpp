@@ -161,8 +161,9 @@ void TTevProject::RenumberCharsImpl(bool AlwaysWrite)
     std::vector<int> groups(order.size());
     int g = 0;
     QString previous;
+    // The records are read in place; the cursor only goes to those that are edited.
     for (size_t i = 0; i < order.size(); ++i) {
-        ds.gotoBookmark(order[i]);
+        const ReadRecordScope read(ds, order[i]);
         const QString name = groupName.asString();
         if (i == 0)
             g = groupId.asInteger();
@@ -174,13 +175,18 @@ void TTevProject::RenumberCharsImpl(bool AlwaysWrite)
             changed = true;
     }
     for (size_t i = 0; i < order.size(); ++i) {
-        ds.gotoBookmark(order[i]);
         const int id = int(i) + 1;
-        const bool newGroup = groupId.isNull() || groupId.asInteger() != groups[i];
-        const bool newNumber = charId.isNull() || charId.asInteger() != id;
-        if (!newGroup && !newNumber && tempId.isNull())
-            continue;
+        bool newGroup = false;
+        bool newNumber = false;
+        {
+            const ReadRecordScope read(ds, order[i]);
+            newGroup = groupId.isNull() || groupId.asInteger() != groups[i];
+            newNumber = charId.isNull() || charId.asInteger() != id;
+            if (!newGroup && !newNumber && tempId.isNull())
+                continue;
+        }
         changed = changed || newGroup || newNumber;
+        ds.gotoBookmark(order[i]);
         ds.edit();
         if (newGroup)
             groupId.setAsInteger(groups[i]);

@@ -41,6 +41,9 @@ public:
     virtual QVariant value() const = 0;
     // Stores a value in the edit buffer; the dataset must be editing or inserting.
     virtual void setValue(const QVariant &value) = 0;
+    // Whether value() == v; a dataset that stores its values compactly answers without making
+    // the variant.
+    virtual bool valueEquals(const QVariant &v) const { return value() == v; }
 
     bool isNull() const { return !value().isValid(); }
     void clear() { setValue(QVariant()); }

@@ -79,6 +79,10 @@ public:
     DataSet &dataSet() const override { return m_owner; }
     QVariant value() const override { return m_owner.currentValue(m_index); }
     void setValue(const QVariant &value) override { m_owner.setCurrentValue(m_index, value); }
+    bool valueEquals(const QVariant &v) const override
+    {
+        return m_owner.currentValueEquals(m_index, v);
+    }
 
 private:
     MemDataSet &m_owner;
@@ -329,7 +333,8 @@ void MemDataSet::edit()
         append();
         return;
     }
-    m_buffer = r->values.toVector();
+    // The buffer holds only the values given while editing; the others are read from the record.
+    m_buffer.assign(m_fields.size(), QVariant());
     m_changed.assign(m_fields.size(), false);
     m_editRecord = r;
     m_modified = false;
@@ -348,11 +353,18 @@ void MemDataSet::append()
     notify(Notification::StateChanged);
 }
 
-void MemDataSet::validate(const std::vector<QVariant> &values) const
+void MemDataSet::validate() const
 {
     for (size_t i = 0; i < m_fields.size(); ++i) {
         const Field &f = *m_fields[i];
-        const QVariant &v = values[i];
+        if (m_state == DataSetState::Edit && !m_changed[i]) {
+            // The record's own value passed when it was posted; only a field made required
+            // since can refuse it.
+            if (f.required() && m_editRecord->values.isNullAt(int(i)))
+                throw Error(QStringLiteral("Field '%1' must have a value").arg(f.fieldName()));
+            continue;
+        }
+        const QVariant &v = m_buffer[i];
         if (f.required() && !v.isValid())
             throw Error(QStringLiteral("Field '%1' must have a value").arg(f.fieldName()));
         if (f.dataType() == FieldType::String && f.size() > 0 && v.isValid()) {
@@ -397,7 +409,7 @@ void MemDataSet::post()
     checkActive();
     if (!editing())
         return;
-    validate(m_buffer);
+    validate();
     Record *r = m_editRecord;
     Order::iterator placed;
     if (m_state == DataSetState::Insert) {
@@ -415,12 +427,12 @@ void MemDataSet::post()
         trackEdit(*r);
         if (changesKeys()) {
             removeRecord(r);
-            r->values.assign(m_buffer);
+            writeBuffer(*r);
             placed = insertRecord(r);
         } else {
             // Neither its place in the order nor a locate's hash nor the filter sees the change:
             // the record is written where it stands.
-            r->values.assign(m_buffer);
+            writeBuffer(*r);
             placed = m_cursor != m_order->end() && *m_cursor == r ? m_cursor : m_order->find(r);
         }
     }
@@ -432,6 +444,13 @@ void MemDataSet::post()
     notify(Notification::DataChanged);
     if (m_afterPost)
         m_afterPost(*this);
+}
+
+void MemDataSet::writeBuffer(Record &record) const
+{
+    for (size_t i = 0; i < m_changed.size(); ++i)
+        if (m_changed[i])
+            record.values.set(int(i), m_buffer[i]);
 }
 
 bool MemDataSet::changesKeys() const
@@ -523,9 +542,17 @@ void MemDataSet::emptyDataSet()
 
 void MemDataSet::rebuildOrder()
 {
-    auto order = std::make_unique<Order>(Less{&m_activeFields});
+    // Sorted first, so that each record goes to the end of the tree at once: an index switch of a
+    // large routine then compares in a contiguous array instead of walking the tree per record.
+    std::vector<Record *> sorted;
+    sorted.reserve(m_records.size());
     for (auto &[id, record] : m_records)
-        order->insert(record.get());
+        sorted.push_back(record.get());
+    const Less less{&m_activeFields};
+    std::sort(sorted.begin(), sorted.end(), less);
+    auto order = std::make_unique<Order>(less);
+    for (Record *record : sorted)
+        order->insert(order->end(), record);
     m_order = std::move(order);
     m_cursor = m_order->end();
 }
@@ -893,6 +920,24 @@ QVariant MemDataSet::currentValue(int index) const
     return PlainValue(storedValue(index));
 }
 
+std::optional<QStringView> MemDataSet::storedTextView(int index) const
+{
+    if (readsBuffer())
+        return std::nullopt;
+    const Record *r = readRecord();
+    return r ? r->values.textView(index) : std::nullopt;
+}
+
+bool MemDataSet::currentValueEquals(int index, const QVariant &v) const
+{
+    if (!readsBuffer()) {
+        if (const Record *r = readRecord())
+            if (const std::optional<bool> same = r->values.equals(index, v))
+                return *same;
+    }
+    return currentValue(index) == v;
+}
+
 bool MemDataSet::readsBuffer() const
 {
     if (!editing())
@@ -909,8 +954,11 @@ const MemDataSet::Record *MemDataSet::readRecord() const
 
 QVariant MemDataSet::storedValue(int index) const
 {
-    if (readsBuffer())
+    if (readsBuffer()) {
+        if (m_state == DataSetState::Edit && !m_changed[size_t(index)])
+            return m_editRecord->values.get(index);
         return m_buffer[size_t(index)];
+    }
     const Record *r = readRecord();
     return r ? r->values.get(index) : QVariant();
 }

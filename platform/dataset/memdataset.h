@@ -161,10 +161,15 @@ public:
 
     // Used by the fields.
     QVariant currentValue(int index) const;
+    // Whether currentValue(index) == v, read in place where the record's stored value tells.
+    bool currentValueEquals(int index, const QVariant &v) const;
     void setCurrentValue(int index, const QVariant &value);
     // The current record's value as stored: deferred text is not built (deferredtext.h). For
     // readers that know the source of the text and take what they need from it directly.
     QVariant storedValue(int index) const;
+    // The characters of storedValue when it is a text read from a record (not the edit buffer),
+    // without making the variant; valid until the dataset changes.
+    std::optional<QStringView> storedTextView(int index) const;
     // Appends the current record's value as its field's asString gives it, without a variant
     // for integers and texts of a record that is not being edited.
     void appendAsString(int index, QString &out) const;
@@ -218,7 +223,10 @@ private:
     bool changesKeys() const;
     HashIndex &hashIndex(const std::vector<int> &fields);
     std::vector<int> parseFieldList(const QString &fields) const;
-    void validate(const std::vector<QVariant> &values) const;
+    // Checks the edit buffer: the values given while editing, and for a new record all of them.
+    void validate() const;
+    // Stores the values given while editing in the record.
+    void writeBuffer(Record &record) const;
     void notify(Notification notification);
     // The tracked changes' bookkeeping (memdataset_tracking.cpp).
     struct TrackedRecord;
@@ -245,6 +253,8 @@ private:
 
     bool m_active = false;
     DataSetState m_state = DataSetState::Inactive;
+    // The edit buffer: a new record's values, or the values given while editing a record; its
+    // other values are read from the record itself.
     std::vector<QVariant> m_buffer;
     Record *m_editRecord = nullptr;
     std::vector<bool> m_changed; // the fields the edit buffer was given a value for

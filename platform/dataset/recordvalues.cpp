@@ -274,6 +274,57 @@ QVariant RecordValues::get(int index) const
     return {};
 }
 
+bool RecordValues::isNullAt(int index) const
+{
+    const RecordLayout::Slot &s = m_layout->slot(index);
+    switch (s.kind) {
+    case RecordLayout::Kind::Integer:
+    case RecordLayout::Kind::Double:
+        return isNull(m_data, s.nullBit);
+    case RecordLayout::Kind::Text:
+        return at<TextStore::Place>(m_data, s.offset)->length == TextStore::kNull;
+    case RecordLayout::Kind::Variant:
+        return !at<QVariant>(m_data, s.offset)->isValid();
+    }
+    return true;
+}
+
+std::optional<QStringView> RecordValues::textView(int index) const
+{
+    const RecordLayout::Slot &s = m_layout->slot(index);
+    if (s.kind != RecordLayout::Kind::Text)
+        return std::nullopt;
+    const TextStore::Place place = *at<TextStore::Place>(m_data, s.offset);
+    if (place.length == TextStore::kNull)
+        return std::nullopt;
+    return m_layout->texts().view(place);
+}
+
+std::optional<bool> RecordValues::equals(int index, const QVariant &v) const
+{
+    const RecordLayout::Slot &s = m_layout->slot(index);
+    switch (s.kind) {
+    case RecordLayout::Kind::Integer:
+        if (isNull(m_data, s.nullBit))
+            return v.isValid() ? std::nullopt : std::optional<bool>(true);
+        if (v.typeId() != QMetaType::Int)
+            return std::nullopt;
+        return *at<qint32>(m_data, s.offset) == *static_cast<const int *>(v.constData());
+    case RecordLayout::Kind::Text: {
+        const TextStore::Place place = *at<TextStore::Place>(m_data, s.offset);
+        if (place.length == TextStore::kNull)
+            return v.isValid() ? std::nullopt : std::optional<bool>(true);
+        if (v.typeId() != QMetaType::QString)
+            return std::nullopt;
+        return m_layout->texts().view(place) == *static_cast<const QString *>(v.constData());
+    }
+    case RecordLayout::Kind::Double:
+    case RecordLayout::Kind::Variant:
+        break;
+    }
+    return std::nullopt;
+}
+
 void RecordValues::set(int index, const QVariant &value)
 {
     const RecordLayout::Slot &s = m_layout->slot(index);

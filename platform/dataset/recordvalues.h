@@ -20,6 +20,7 @@
 #include <QVariant>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace tev {
@@ -94,10 +95,18 @@ public:
 
     // The value as a variant (deferred text stays deferred); invalid for null.
     QVariant get(int index) const;
+    // Whether get would give null, without making the variant.
+    bool isNullAt(int index) const;
     void set(int index, const QVariant &value);
     void assign(const std::vector<QVariant> &values);
     std::vector<QVariant> toVector() const;
 
+    // The stored characters of a text value, without making the variant; nullopt for null and
+    // for the other kinds. Valid until the texts of the dataset change.
+    std::optional<QStringView> textView(int index) const;
+    // Whether get(index) == v, answered from the stored integer or text when v is of the same
+    // type or both are null; nullopt otherwise.
+    std::optional<bool> equals(int index, const QVariant &v) const;
     // Order of the two records' values of one field: null first, then by value.
     int compare(int index, const RecordValues &other) const;
     // Appends an integer or text value as text (nothing for null); false for other kinds.

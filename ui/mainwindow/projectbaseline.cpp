@@ -16,6 +16,13 @@ template <typename T> void AddBytes(QCryptographicHash &hash, char kind, const T
     hash.addData(QByteArrayView(reinterpret_cast<const char *>(&value), sizeof value));
 }
 
+void AddText(QCryptographicHash &hash, QStringView text)
+{
+    hash.addData(QByteArrayView("s", 1));
+    hash.addData(QByteArrayView(reinterpret_cast<const char *>(text.utf16()),
+                                text.size() * qsizetype(sizeof(char16_t))));
+}
+
 // Each value as it is stored, with its kind: numbers as their bits, texts as their characters, and
 // a text built on demand (a characteristic's row as the file gave it) as where it comes from, so
 // that the digest builds no text; such a text only changes by becoming a plain one.
@@ -33,18 +40,22 @@ void AddValue(QCryptographicHash &hash, const QVariant &value)
         AddBytes(hash, 'r', text.row);
         AddBytes(hash, 'r', text.extra);
     } else {
-        const QString text = value.toString();
-        hash.addData(QByteArrayView("s", 1));
-        hash.addData(QByteArrayView(reinterpret_cast<const char *>(text.utf16()),
-                                    text.size() * qsizetype(sizeof(char16_t))));
+        AddText(hash, value.toString());
     }
     hash.addData(QByteArrayView("\x1f", 1));
 }
 
 void AddRecord(QCryptographicHash &hash, const MemDataSet &data)
 {
-    for (int i = 0; i < data.fieldCount(); ++i)
-        AddValue(hash, data.storedValue(i));
+    for (int i = 0; i < data.fieldCount(); ++i) {
+        // A stored text is hashed where it lies, as its value would be.
+        if (const std::optional<QStringView> text = data.storedTextView(i)) {
+            AddText(hash, *text);
+            hash.addData(QByteArrayView("\x1f", 1));
+        } else {
+            AddValue(hash, data.storedValue(i));
+        }
+    }
     hash.addData(QByteArrayView("\x1e", 1));
 }
 

@@ -339,6 +339,38 @@ TEST(MemDataSetCursor, EnablingControlsTellsWhatHappenedMeanwhile)
     }
 }
 
+// A field tells whether it holds a value as its value compared would, read in place or not: in the
+// record, in the edit buffer (given values and the record's others) and in a read scope.
+TEST(MemDataSetKeys, AFieldComparesItsValueAsTheValueCompares)
+{
+    auto ds = makeDataSet({{1, "a", "g1", 1.5}, {2, "b", {}, {}}});
+    const std::vector<tev::DataSet::RecordKey> keys = ds->recordKeys();
+    const QVariant probes[] = {QVariant(),    QVariant(1),         QVariant(2),
+                               QVariant(1.0), QVariant(qint64(1)), QVariant(QString("a")),
+                               QVariant("b"), QVariant(QString()), QVariant(QString("g1")),
+                               QVariant(1.5), QVariant("1"),       QVariant(QByteArray("a"))};
+    auto check = [&](const char *where) {
+        for (int i = 0; i < ds->fieldCount(); ++i)
+            for (const QVariant &probe : probes)
+                EXPECT_EQ(ds->field(i).valueEquals(probe), ds->field(i).value() == probe)
+                    << where << " " << qPrintable(ds->field(i).fieldName()) << " "
+                    << qPrintable(probe.toString()) << " " << probe.typeName();
+    };
+    ds->first();
+    check("first record");
+    ds->next();
+    check("second record");
+    ds->edit();
+    ds->fieldByName("NAME").setAsString("bb");
+    ds->fieldByName("GRP").setAsString("a");
+    check("edit buffer");
+    {
+        const tev::ReadRecordScope read(*ds, keys[0]);
+        check("read scope");
+    }
+    ds->cancel();
+}
+
 TEST(MemDataSetKeys, ARecordIsReadByItsKeyWithoutMovingTheCursor)
 {
     auto ds = makeDataSet(sampleRows());
