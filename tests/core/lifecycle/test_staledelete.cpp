@@ -101,3 +101,17 @@ TEST_F(StaleDelete, WithoutAnotherSaveNobodyIsAsked)
     EXPECT_EQ(count("select count(*) from PROJECTS"), 0);
     EXPECT_TRUE(QFile::exists(m_tree.file(Work)));
 }
+
+TEST_F(StaleDelete, AfterAnotherUsersDeleteNobodyIsAskedAndTheFileGoes)
+{
+    const QString project = "(select PROJECTID from PROJECTS where FILENAME = '" + Work + "')";
+    exec("delete from CHARACTERISTICS where PROJECTID = " + project);
+    exec("delete from REFPROJECTS where PROJECTID = " + project);
+    exec("delete from PROJECTS where FILENAME = '" + Work + "'");
+    const TFileReport report = m_project.Delete(true);
+    EXPECT_TRUE(m_asked.isEmpty());
+    EXPECT_TRUE(m_project.Empty());
+    EXPECT_EQ(count("select count(*) from PROJECTS"), 0);
+    EXPECT_FALSE(QFile::exists(m_tree.file(Work)));
+    EXPECT_EQ(report.Copied.size(), 1);
+}
