@@ -1,5 +1,7 @@
 #include "core/sequence/sequencefilebuilder.h"
 
+#include "platform/memory/largeblocks.h"
+
 #include <utility>
 
 namespace tev {
@@ -11,6 +13,7 @@ SequenceFileBuilder::SequenceFileBuilder(TEncoding::Ptr encoding, qsizetype expe
 {
     if (m_direct) {
         m_bytes = QByteArray(std::max<qsizetype>(expectedSize, 256), Qt::Uninitialized);
+        PreferLargePages(m_bytes.data(), size_t(m_bytes.size()));
         m_out = m_bytes.data();
         m_limit = m_out + m_bytes.size();
         m_starts.reserve(size_t(expectedLines) + 1);
