@@ -13,6 +13,7 @@
 #include "dbprogram.h"
 #include "platform/dataset/memdataset.h"
 #include "support/app/firebirdtestenv.h"
+#include "support/app/workproject.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -101,31 +102,7 @@ void AddWorkProjects(const TempAppRoot &root)
     data.UpgradeDatabase(TProductVersion{1, 0, 0, 0});
     for (int w = 0; w < WorkProjects; ++w) {
         const QString file = QStringLiteral("work/w%1.seq").arg(w);
-        MemDataSet header;
-        MemDataSet chars;
-        CreateProjectDataSet(header);
-        CreateCharDataSet(chars);
-        header.append();
-        header.fieldByName("PROJECTNAME").setAsString(file);
-        header.fieldByName("FILENAME").setAsString(file);
-        header.post();
-        for (int i = 1; i <= MasterRows; ++i) {
-            chars.append();
-            chars.fieldByName("CHARID").setAsInteger(i);
-            chars.fieldByName("LABEL").setAsString(QString("L%1").arg(i, 5, 10, QChar('0')));
-            chars.fieldByName("FEATURE").setAsString("F");
-            chars.fieldByName("REF_FILENAME").setAsString(Master);
-            chars.fieldByName("NOMINAL").setAsFloat(1);
-            chars.fieldByName("DECIMALS").setAsInteger(3);
-            chars.fieldByName("ACTIVE").setAsInteger(1);
-            chars.post();
-        }
-        data.WriteProject(file, header, chars, TTevDBUpdateMode::dbumSaveAll);
-        QSqlQuery id(data.Database()->database());
-        ASSERT_TRUE(
-            id.exec(QString("select PROJECTID from PROJECTS where FILENAME = '%1'").arg(file)) &&
-            id.next());
-        data.AddRefProject(id.value(0).toInt(), Master, "M");
+        StoreWorkOfMaster(data, file, Master, MasterRows);
     }
 }
 

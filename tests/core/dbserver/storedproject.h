@@ -4,6 +4,8 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include "support/app/workproject.h"
+
 namespace tev {
 class TTevDataModule;
 }
@@ -34,10 +36,5 @@ StoredProject ReadStoredProject(const QSqlDatabase &db, const QString &fileName)
 // The characteristic rows of one project that came from one master, read in one statement.
 StoredProject ReadMasterRows(const QSqlDatabase &db, const QString &fileName,
                              const QString &masterFileName);
-
-// Stores a work project built on one master: its name is its file name, its rows rows of the
-// master (labels L00001.., NOMINAL 1), and the master is its reference.
-void StoreWorkOfMaster(TTevDataModule &data, const QString &fileName, const QString &masterFileName,
-                       int rows);
 
 } // namespace tev::test

@@ -173,36 +173,8 @@ TEST(ServerFaults, KilledInTheMiddleOfAPropagationEveryProjectIsAllOldOrAllNew)
         TTevDataModule data(root.path());
         ASSERT_TRUE(data.Connected());
         data.UpgradeDatabase(TProductVersion{1, 0, 0, 0});
-        for (const QString &file : work) {
-            MemDataSet header;
-            MemDataSet chars;
-            CreateProjectDataSet(header);
-            CreateCharDataSet(chars);
-            header.append();
-            header.fieldByName("PROJECTNAME").setAsString(file);
-            header.fieldByName("FILENAME").setAsString(file);
-            header.post();
-            for (int i = 1; i <= MasterRows; ++i) {
-                chars.append();
-                chars.fieldByName("CHARID").setAsInteger(i);
-                chars.fieldByName("LABEL").setAsString(QString("L%1").arg(i, 5, 10, QChar('0')));
-                chars.fieldByName("FEATURE").setAsString("F");
-                chars.fieldByName("REF_FILENAME").setAsString(master);
-                chars.fieldByName("NOMINAL").setAsFloat(1);
-                chars.fieldByName("DECIMALS").setAsInteger(3);
-                chars.fieldByName("ACTIVE").setAsInteger(1);
-                chars.post();
-            }
-            data.WriteProject(file, header, chars, TTevDBUpdateMode::dbumSaveAll);
-            QString name;
-            ASSERT_TRUE(data.ProjectExists(file, name));
-            QSqlQuery id(data.Database()->database());
-            ASSERT_TRUE(
-                id.exec(
-                    QString("select PROJECTID from PROJECTS where FILENAME = '%1'").arg(file)) &&
-                id.next());
-            data.AddRefProject(id.value(0).toInt(), master, "M");
-        }
+        for (const QString &file : work)
+            StoreWorkOfMaster(data, file, master, MasterRows);
     }
     DbClientProcess client(server, database);
     QElapsedTimer timer;
