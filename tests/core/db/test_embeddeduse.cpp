@@ -7,6 +7,7 @@
 #include "dbprogram.h"
 #include "support/app/databasedamage.h"
 #include "support/app/firebirdtestenv.h"
+#include "support/filebytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,11 +28,7 @@ TStringList FirebirdParams(const QString &file)
                                    "CharacterSet=UTF8"});
 }
 
-QByteArray ReadBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using test::ReadBytes;
 
 // Opens the file, and closes it again when the connection goes.
 void OpenAndClose(const QString &file)

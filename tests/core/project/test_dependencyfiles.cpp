@@ -1,5 +1,6 @@
 #include "core/project/dependencyfiles.h"
 #include "support/fifoguard.h"
+#include "support/filebytes.h"
 #include "support/folderlinkswapper.h"
 #include "support/tempfolder.h"
 
@@ -12,18 +13,8 @@
 namespace tev {
 namespace {
 
-QByteArray ReadBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
+using test::ReadBytes;
+using test::WriteBytes;
 
 TEST(CopyFileSafely, CopiesTheBytesAndTheModificationTime)
 {

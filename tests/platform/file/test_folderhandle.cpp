@@ -1,4 +1,5 @@
 #include "platform/file/folderhandle.h"
+#include "support/filebytes.h"
 #include "support/tempfolder.h"
 
 #include <QDateTime>
@@ -10,18 +11,8 @@
 namespace tev {
 namespace {
 
-void WriteBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
-QByteArray ReadBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using test::ReadBytes;
+using test::WriteBytes;
 
 // The name itself is replaced, whatever it is: a regular file keeps its permissions, a link is
 // replaced and the file it led to stays as it was; what cannot be replaced (a folder) gives the

@@ -1,4 +1,5 @@
 #include "support/fifoguard.h"
+#include "support/filebytes.h"
 #include "support/tempfolder.h"
 #include "ui/pages/dependfiles.h"
 
@@ -12,18 +13,8 @@
 namespace tev {
 namespace {
 
-void WriteBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
-QByteArray ReadBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using test::ReadBytes;
+using test::WriteBytes;
 
 struct Folders
 {
