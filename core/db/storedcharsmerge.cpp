@@ -2,12 +2,35 @@
 
 #include "core/db/tevrowset.h"
 
+#include <unordered_set>
+
 namespace tev {
 
 namespace {
 
 // Change bit of a characteristic that the file did not have.
 constexpr int NewCharacteristicBit = 4;
+
+// Marks of a record.
+constexpr char Matched = 1;
+constexpr char Repeated = 2;
+
+// A record's LABEL and REF_FILENAME as it holds them (nullopt: null).
+struct RecordKey
+{
+    std::optional<QStringView> label;
+    std::optional<QStringView> ref;
+    bool operator==(const RecordKey &) const = default;
+};
+
+struct RecordKeyHash
+{
+    size_t operator()(const RecordKey &key) const
+    {
+        const size_t label = key.label ? qHash(*key.label) : 1;
+        return key.ref ? qHashMulti(label, *key.ref) : label;
+    }
+};
 
 } // namespace
 
@@ -29,6 +52,32 @@ void StoredCharsMerge::Prepare(const TTevRowSet &rows)
     FRowActive = rows.findField(QStringLiteral("ACTIVE"));
     FMerge.emplace(rows, FChars, QString());
     FCopy.emplace(rows, FChars);
+    if (FFromFile)
+        MarkRepeatedKeys();
+}
+
+void StoredCharsMerge::MarkRepeatedKeys()
+{
+    FChars.last();
+    const MemDataSet::Bookmark lastRecord = FChars.bookmark();
+    FChars.first();
+    FFirstRecord = FChars.bookmark();
+    FMarks.assign(size_t(lastRecord - FFirstRecord + 1), 0);
+    FTextKey = FLabel.dataType() == FieldType::String &&
+               (!FRefField || FRefField->dataType() == FieldType::String);
+    if (!FTextKey)
+        return;
+    FLabelIndex = FChars.fieldIndex(QStringLiteral("LABEL"));
+    FRefIndex = FRefField ? FChars.fieldIndex(QStringLiteral("REF_FILENAME")) : -1;
+    std::unordered_set<RecordKey, RecordKeyHash> keys;
+    keys.reserve(size_t(FChars.recordCount()));
+    for (; !FChars.eof(); FChars.next()) {
+        const RecordKey key{FChars.storedTextView(FLabelIndex),
+                            FRefIndex >= 0 ? FChars.storedTextView(FRefIndex) : std::nullopt};
+        if (!keys.insert(key).second)
+            Mark(FChars.bookmark()) |= Repeated;
+    }
+    FChars.first();
 }
 
 bool StoredCharsMerge::First(const TTevRowSet &rows)
@@ -66,16 +115,54 @@ void StoredCharsMerge::Rest(TTevRowSet &rows, const std::vector<int> &left, MemD
     }
 }
 
+bool StoredCharsMerge::HasKey(const QVariant &label, const QVariant &ref) const
+{
+    // Converted, a text is a non-empty QString or null, as the record holds it.
+    auto same = [](const std::optional<QStringView> &held, const QVariant &value) {
+        if (!value.isValid())
+            return !held;
+        return held && value.typeId() == QMetaType::QString &&
+               *held == *static_cast<const QString *>(value.constData());
+    };
+    return same(FChars.storedTextView(FLabelIndex), label) &&
+           (FRefIndex < 0 || same(FChars.storedTextView(FRefIndex), ref));
+}
+
 bool StoredCharsMerge::MergeInto(bool byFileName)
 {
-    QVariantList key{FLabel.convert(FRowLabel->value())};
+    const QVariant label = FLabel.convert(FRowLabel->value());
+    const QVariant ref = FRefField ? FRefField->convert(byFileName || !FRowRef ? QVariant(FFileName)
+                                                                               : FRowRef->value())
+                                   : QVariant();
+    // The record after the last one merged: the one a locate finds, when it has the key, no
+    // earlier record has it and no row took it yet. The second pass takes rows out of order.
+    if (!byFileName && FTextKey && !FChars.eof() && Mark(FChars.bookmark()) == 0 &&
+        HasKey(label, ref)) {
+        MergeCurrent();
+        return true;
+    }
+    QVariantList key{label};
     if (FRefField)
-        key << FRefField->convert(byFileName || !FRowRef ? QVariant(FFileName) : FRowRef->value());
-    if (!FChars.locate(FKeyFields, key) || FMatched.contains(FChars.bookmark()))
+        key << ref;
+    if (!FChars.locate(FKeyFields, key) || (Mark(FChars.bookmark()) & Matched) != 0)
         return false;
-    FMerge->MergeRecord(0, FBits, 4); // the record's state becomes 0
-    FMatched.insert(FChars.bookmark());
+    MergeCurrent();
     return true;
+}
+
+void StoredCharsMerge::MergeCurrent()
+{
+    Mark(FChars.bookmark()) |= Matched;
+    FMerge->MergeRecord(0, FBits, 4); // the record's state becomes 0
+    FChars.next();
+}
+
+char &StoredCharsMerge::Mark(MemDataSet::Bookmark record)
+{
+    const size_t at = size_t(record - FFirstRecord);
+    if (at >= FMarks.size())
+        FMarks.resize(at + 1, 0);
+    return FMarks[at];
 }
 
 void StoredCharsMerge::Append(const TTevRowSet &rows)
