@@ -268,6 +268,38 @@ QString RoutineRowText::text(quint32 row, quint32 extra) const
     return params;
 }
 
+bool RoutineRowText::textEquals(quint32 row, quint32 extra, QStringView other) const
+{
+    if (extra != kNoRule)
+        return text(row, extra) == other;
+    const QString line = this->row(row);
+    // The pieces text() writes, each taken off the front of other in turn.
+    qsizetype at = 0;
+    auto take = [&](QStringView piece) {
+        if (other.size() - at < piece.size() || other.sliced(at, piece.size()) != piece)
+            return false;
+        at += piece.size();
+        return true;
+    };
+    qsizetype start = 0;
+    FieldCursor names(m_line);
+    for (;;) {
+        const qsizetype tab = FindTab(line, start);
+        const qsizetype end = tab < 0 ? line.size() : tab;
+        const QStringView name = names.next();
+        if (!name.isEmpty()) {
+            if (at != 0 && !take(u"\r\n"))
+                return false;
+            if (!take(name) || !take(u"=") || !take(QStringView(line).sliced(start, end - start)))
+                return false;
+        }
+        if (tab < 0)
+            break;
+        start = end + 1;
+    }
+    return at == other.size();
+}
+
 QString RoutineRowText::paramValue(quint32 row, quint32 extra, QStringView name) const
 {
     if (!m_plainNames || !isAscii(name) || name.contains(QLatin1Char('=')))
