@@ -272,32 +272,46 @@ bool RoutineRowText::textEquals(quint32 row, quint32 extra, QStringView other) c
 {
     if (extra != kNoRule)
         return text(row, extra) == other;
+    // One walk over the row, its names and other, as text() would write each character: a
+    // comparison of each short piece on its own costs more than building the text.
     const QString line = this->row(row);
-    // The pieces text() writes, each taken off the front of other in turn.
+    const char16_t *const o = other.utf16();
+    const qsizetype oSize = other.size();
+    const char16_t *const l = QStringView(line).utf16();
+    const qsizetype lSize = line.size();
+    const char16_t *const n = QStringView(m_line).utf16();
+    const qsizetype nSize = m_line.size();
     qsizetype at = 0;
-    auto take = [&](QStringView piece) {
-        if (other.size() - at < piece.size() || other.sliced(at, piece.size()) != piece)
-            return false;
-        at += piece.size();
-        return true;
-    };
-    qsizetype start = 0;
-    FieldCursor names(m_line);
+    qsizetype li = 0;
+    qsizetype ni = 0;
     for (;;) {
-        const qsizetype tab = FindTab(line, start);
-        const qsizetype end = tab < 0 ? line.size() : tab;
-        const QStringView name = names.next();
-        if (!name.isEmpty()) {
-            if (at != 0 && !take(u"\r\n"))
+        qsizetype nameEnd = ni;
+        while (nameEnd < nSize && n[nameEnd] != u'\t')
+            ++nameEnd;
+        const bool named = nameEnd > ni;
+        if (named) {
+            if (at != 0) {
+                if (oSize - at < 2 || o[at] != u'\r' || o[at + 1] != u'\n')
+                    return false;
+                at += 2;
+            }
+            if (oSize - at < nameEnd - ni + 1)
                 return false;
-            if (!take(name) || !take(u"=") || !take(QStringView(line).sliced(start, end - start)))
+            for (qsizetype k = ni; k < nameEnd; ++k)
+                if (o[at++] != n[k])
+                    return false;
+            if (o[at++] != u'=')
                 return false;
         }
-        if (tab < 0)
+        ni = nameEnd < nSize ? nameEnd + 1 : nSize;
+        for (; li < lSize && l[li] != u'\t'; ++li)
+            if (named && (at == oSize || o[at++] != l[li]))
+                return false;
+        if (li >= lSize)
             break;
-        start = end + 1;
+        ++li;
     }
-    return at == other.size();
+    return at == oSize;
 }
 
 QString RoutineRowText::paramValue(quint32 row, quint32 extra, QStringView name) const
