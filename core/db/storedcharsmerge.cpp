@@ -2,7 +2,7 @@
 
 #include "core/db/tevrowset.h"
 
-#include <unordered_set>
+#include <algorithm>
 
 namespace tev {
 
@@ -13,24 +13,7 @@ constexpr int NewCharacteristicBit = 4;
 
 // Marks of a record.
 constexpr char Matched = 1;
-constexpr char Repeated = 2;
-
-// A record's LABEL and REF_FILENAME as it holds them (nullopt: null).
-struct RecordKey
-{
-    std::optional<QStringView> label;
-    std::optional<QStringView> ref;
-    bool operator==(const RecordKey &) const = default;
-};
-
-struct RecordKeyHash
-{
-    size_t operator()(const RecordKey &key) const
-    {
-        const size_t label = key.label ? qHash(*key.label) : 1;
-        return key.ref ? qHashMulti(label, *key.ref) : label;
-    }
-};
+constexpr char Repeated = 2; // an earlier record may have the same key
 
 } // namespace
 
@@ -69,14 +52,23 @@ void StoredCharsMerge::MarkRepeatedKeys()
         return;
     FLabelIndex = FChars.fieldIndex(QStringLiteral("LABEL"));
     FRefIndex = FRefField ? FChars.fieldIndex(QStringLiteral("REF_FILENAME")) : -1;
-    std::unordered_set<RecordKey, RecordKeyHash> keys;
-    keys.reserve(size_t(FChars.recordCount()));
+    // The hashes of the keys sorted, each with its record: a record after another of its hash
+    // may repeat that record's key (two keys may share a hash: marked, the row is looked up).
+    std::vector<std::pair<size_t, MemDataSet::Bookmark>> hashes;
+    hashes.reserve(size_t(FChars.recordCount()));
     for (; !FChars.eof(); FChars.next()) {
-        const RecordKey key{FChars.storedTextView(FLabelIndex),
-                            FRefIndex >= 0 ? FChars.storedTextView(FRefIndex) : std::nullopt};
-        if (!keys.insert(key).second)
-            Mark(FChars.bookmark()) |= Repeated;
+        const std::optional<QStringView> label = FChars.storedTextView(FLabelIndex);
+        size_t hash = label ? qHash(*label) : 1;
+        if (FRefIndex >= 0) {
+            const std::optional<QStringView> ref = FChars.storedTextView(FRefIndex);
+            hash = ref ? qHashMulti(hash, *ref) : qHashMulti(hash, 1);
+        }
+        hashes.emplace_back(hash, FChars.bookmark());
     }
+    std::sort(hashes.begin(), hashes.end());
+    for (size_t i = 1; i < hashes.size(); ++i)
+        if (hashes[i].first == hashes[i - 1].first)
+            Mark(hashes[i].second) |= Repeated;
     FChars.first();
 }
 

@@ -45,7 +45,7 @@ public:
 
 private:
     void Prepare(const TTevRowSet &rows);
-    // Marks the records whose key an earlier record has already.
+    // Marks the records whose key an earlier record may have already.
     void MarkRepeatedKeys();
     // Whether the current record has the key (converted values, REF_FILENAME's only with
     // FRefField).
