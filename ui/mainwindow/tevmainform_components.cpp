@@ -362,6 +362,11 @@ QWidget *TTevMainForm::CreateSQLPage()
     FDBNavigator1->SetOnRefresh([this] { OpenSQLResult(FSQLText); });
     connect(FDatSrcSQL, &DataSetModel::errorOccurred, this,
             [](const QString &message) { KelShowMessage(message); });
+    // A post shows as changed data or a reset, a new or deleted row as inserted or removed rows.
+    for (const auto rowsChanged : {&DataSetModel::rowsInserted, &DataSetModel::rowsRemoved})
+        connect(FDatSrcSQL, rowsChanged, this, [this] { ShowSQLRowCount(); });
+    connect(FDatSrcSQL, &DataSetModel::modelReset, this, [this] { ShowSQLRowCount(); });
+    connect(FDatSrcSQL, &DataSetModel::dataChanged, this, [this] { ShowSQLRowCount(); });
     row->addWidget(FDBNavigator1);
     FComboTables = Named(new QComboBox(tools), "ComboTables");
     FComboTables->addItems({QStringLiteral("CHARACTERISTICS"), QStringLiteral("CONFIGURATION"),
