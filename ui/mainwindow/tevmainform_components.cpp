@@ -21,11 +21,13 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QToolBar>
@@ -129,7 +131,12 @@ void TTevMainForm::CreateComponents()
 {
     setObjectName(QStringLiteral("TevMainForm"));
     setFont(dialogFont(FontFace::Tahoma, 12));
-    resize(1280, 721);
+    // The design size, within the screen's free area on a first start on a small screen; a
+    // stored placement replaces it.
+    QSize size(1280, 721);
+    if (const QScreen *primary = QGuiApplication::primaryScreen())
+        size = size.boundedTo(primary->availableGeometry().size());
+    resize(size);
 
     CreateActions();
     CreateMenus();
