@@ -27,11 +27,16 @@ FieldMerge::FieldMerge(const DataSet &Src, DataSet &Dst, const QString &IgnoreFi
 bool FieldMerge::Equal(const Pair &p, int Decimals)
 {
     if (p.dst->isFloat()) {
+        // Each value read once, as isNull and asFloat read it: a read makes a variant.
+        const QVariant dv = p.dst->value();
+        const QVariant sv = p.src->value();
         // NULL is NaN and equals nothing, not even another NULL.
-        if (p.dst->isNull() || p.src->isNull())
+        if (!dv.isValid() || !sv.isValid())
             return false;
-        const double a = p.dst->asFloat();
-        const double b = p.src->asFloat();
+        const double a = dv.toDouble();
+        const double b = p.src->isFloat() || p.src->dataType() == FieldType::Integer
+                             ? sv.toDouble()
+                             : p.src->asFloat();
         // The same finite number rounds alike; only others need rounding to compare.
         if (a == b && std::isfinite(a))
             return true;

@@ -2,12 +2,18 @@
 
 #include "core/db/tevrowset.h"
 
+#include <algorithm>
+
 namespace tev {
 
 namespace {
 
 // Change bit of a characteristic that the file did not have.
 constexpr int NewCharacteristicBit = 4;
+
+// Marks of a record.
+constexpr char Matched = 1;
+constexpr char Repeated = 2; // an earlier record may have the same key
 
 } // namespace
 
@@ -29,6 +35,41 @@ void StoredCharsMerge::Prepare(const TTevRowSet &rows)
     FRowActive = rows.findField(QStringLiteral("ACTIVE"));
     FMerge.emplace(rows, FChars, QString());
     FCopy.emplace(rows, FChars);
+    if (FFromFile)
+        MarkRepeatedKeys();
+}
+
+void StoredCharsMerge::MarkRepeatedKeys()
+{
+    FChars.last();
+    const MemDataSet::Bookmark lastRecord = FChars.bookmark();
+    FChars.first();
+    FFirstRecord = FChars.bookmark();
+    FMarks.assign(size_t(lastRecord - FFirstRecord + 1), 0);
+    FTextKey = FLabel.dataType() == FieldType::String &&
+               (!FRefField || FRefField->dataType() == FieldType::String);
+    if (!FTextKey)
+        return;
+    FLabelIndex = FChars.fieldIndex(QStringLiteral("LABEL"));
+    FRefIndex = FRefField ? FChars.fieldIndex(QStringLiteral("REF_FILENAME")) : -1;
+    // The hashes of the keys sorted, each with its record: a record after another of its hash
+    // may repeat that record's key (two keys may share a hash: marked, the row is looked up).
+    std::vector<std::pair<size_t, MemDataSet::Bookmark>> hashes;
+    hashes.reserve(size_t(FChars.recordCount()));
+    for (; !FChars.eof(); FChars.next()) {
+        const std::optional<QStringView> label = FChars.storedTextView(FLabelIndex);
+        size_t hash = label ? qHash(*label) : 1;
+        if (FRefIndex >= 0) {
+            const std::optional<QStringView> ref = FChars.storedTextView(FRefIndex);
+            hash = ref ? qHashMulti(hash, *ref) : qHashMulti(hash, 1);
+        }
+        hashes.emplace_back(hash, FChars.bookmark());
+    }
+    std::sort(hashes.begin(), hashes.end());
+    for (size_t i = 1; i < hashes.size(); ++i)
+        if (hashes[i].first == hashes[i - 1].first)
+            Mark(hashes[i].second) |= Repeated;
+    FChars.first();
 }
 
 bool StoredCharsMerge::First(const TTevRowSet &rows)
@@ -66,16 +107,54 @@ void StoredCharsMerge::Rest(TTevRowSet &rows, const std::vector<int> &left, MemD
     }
 }
 
+bool StoredCharsMerge::HasKey(const QVariant &label, const QVariant &ref) const
+{
+    // Converted, a text is a non-empty QString or null, as the record holds it.
+    auto same = [](const std::optional<QStringView> &held, const QVariant &value) {
+        if (!value.isValid())
+            return !held;
+        return held && value.typeId() == QMetaType::QString &&
+               *held == *static_cast<const QString *>(value.constData());
+    };
+    return same(FChars.storedTextView(FLabelIndex), label) &&
+           (FRefIndex < 0 || same(FChars.storedTextView(FRefIndex), ref));
+}
+
 bool StoredCharsMerge::MergeInto(bool byFileName)
 {
-    QVariantList key{FLabel.convert(FRowLabel->value())};
+    const QVariant label = FLabel.convert(FRowLabel->value());
+    const QVariant ref = FRefField ? FRefField->convert(byFileName || !FRowRef ? QVariant(FFileName)
+                                                                               : FRowRef->value())
+                                   : QVariant();
+    // The record after the last one merged: the one a locate finds, when it has the key, no
+    // earlier record has it and no row took it yet. The second pass takes rows out of order.
+    if (!byFileName && FTextKey && !FChars.eof() && Mark(FChars.bookmark()) == 0 &&
+        HasKey(label, ref)) {
+        MergeCurrent();
+        return true;
+    }
+    QVariantList key{label};
     if (FRefField)
-        key << FRefField->convert(byFileName || !FRowRef ? QVariant(FFileName) : FRowRef->value());
-    if (!FChars.locate(FKeyFields, key) || FMatched.contains(FChars.bookmark()))
+        key << ref;
+    if (!FChars.locate(FKeyFields, key) || (Mark(FChars.bookmark()) & Matched) != 0)
         return false;
-    FMerge->MergeRecord(0, FBits, 4); // the record's state becomes 0
-    FMatched.insert(FChars.bookmark());
+    MergeCurrent();
     return true;
+}
+
+void StoredCharsMerge::MergeCurrent()
+{
+    Mark(FChars.bookmark()) |= Matched;
+    FMerge->MergeRecord(0, FBits, 4); // the record's state becomes 0
+    FChars.next();
+}
+
+char &StoredCharsMerge::Mark(MemDataSet::Bookmark record)
+{
+    const size_t at = size_t(record - FFirstRecord);
+    if (at >= FMarks.size())
+        FMarks.resize(at + 1, 0);
+    return FMarks[at];
 }
 
 void StoredCharsMerge::Append(const TTevRowSet &rows)

@@ -3,7 +3,6 @@
 #include "core/db/fieldmerge.h"
 #include "platform/dataset/memdataset.h"
 
-#include <QSet>
 #include <optional>
 #include <vector>
 
@@ -26,6 +25,10 @@ class TTevRowSet;
 // those, in the same order. The characteristics dataset stands in the order its records were
 // added throughout: a locate finds the first match there as on the LABEL index, and neither an
 // edit nor an append moves a record in that order.
+//
+// Stored rows mostly come in the order of the records (both follow the routine): the first pass
+// first tries the record after the one it merged last, which is the one a locate would find when
+// it has the row's key, no earlier record has that key and no row took it yet.
 class StoredCharsMerge
 {
 public:
@@ -42,9 +45,18 @@ public:
 
 private:
     void Prepare(const TTevRowSet &rows);
+    // Marks the records whose key an earlier record may have already.
+    void MarkRepeatedKeys();
+    // Whether the current record has the key (converted values, REF_FILENAME's only with
+    // FRefField).
+    bool HasKey(const QVariant &label, const QVariant &ref) const;
     // The current row of the rows prepared; byFileName: match a record read from the project's own
     // file instead of the row's source.
     bool MergeInto(bool byFileName);
+    // Merges the current row into the current record, which it matched; the next record becomes
+    // current.
+    void MergeCurrent();
+    char &Mark(MemDataSet::Bookmark record);
     void Append(const TTevRowSet &rows);
 
     QString FFileName;
@@ -58,7 +70,14 @@ private:
     const Field *FRowActive = nullptr;
     std::optional<FieldMerge> FMerge;
     std::optional<FieldCopy> FCopy;
-    QSet<MemDataSet::Bookmark> FMatched;
+    // Per record from the first one's bookmark on (the order of insertion is the bookmarks'):
+    // Matched, Repeated.
+    MemDataSet::Bookmark FFirstRecord = 0;
+    std::vector<char> FMarks;
+    // The key's fields hold plain text, which the current record gives in place.
+    bool FTextKey = false;
+    int FLabelIndex = -1;
+    int FRefIndex = -1;
     int FBits = 0;
 };
 

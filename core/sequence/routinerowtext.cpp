@@ -268,6 +268,52 @@ QString RoutineRowText::text(quint32 row, quint32 extra) const
     return params;
 }
 
+bool RoutineRowText::textEquals(quint32 row, quint32 extra, QStringView other) const
+{
+    if (extra != kNoRule)
+        return text(row, extra) == other;
+    // One walk over the row, its names and other, as text() would write each character: a
+    // comparison of each short piece on its own costs more than building the text.
+    const QString line = this->row(row);
+    const char16_t *const o = other.utf16();
+    const qsizetype oSize = other.size();
+    const char16_t *const l = QStringView(line).utf16();
+    const qsizetype lSize = line.size();
+    const char16_t *const n = QStringView(m_line).utf16();
+    const qsizetype nSize = m_line.size();
+    qsizetype at = 0;
+    qsizetype li = 0;
+    qsizetype ni = 0;
+    for (;;) {
+        qsizetype nameEnd = ni;
+        while (nameEnd < nSize && n[nameEnd] != u'\t')
+            ++nameEnd;
+        const bool named = nameEnd > ni;
+        if (named) {
+            if (at != 0) {
+                if (oSize - at < 2 || o[at] != u'\r' || o[at + 1] != u'\n')
+                    return false;
+                at += 2;
+            }
+            if (oSize - at < nameEnd - ni + 1)
+                return false;
+            for (qsizetype k = ni; k < nameEnd; ++k)
+                if (o[at++] != n[k])
+                    return false;
+            if (o[at++] != u'=')
+                return false;
+        }
+        ni = nameEnd < nSize ? nameEnd + 1 : nSize;
+        for (; li < lSize && l[li] != u'\t'; ++li)
+            if (named && (at == oSize || o[at++] != l[li]))
+                return false;
+        if (li >= lSize)
+            break;
+        ++li;
+    }
+    return at == oSize;
+}
+
 QString RoutineRowText::paramValue(quint32 row, quint32 extra, QStringView name) const
 {
     if (!m_plainNames || !isAscii(name) || name.contains(QLatin1Char('=')))

@@ -68,6 +68,9 @@ public:
 
     // The row's name=value lines joined by CR LF, as the reader has always stored them.
     QString text(quint32 row, quint32 extra) const override;
+    // Compared with the row and its names character by character, without building the text
+    // (but for an "@" row).
+    bool textEquals(quint32 row, quint32 extra, QStringView other) const override;
 
     // The value of the first line named Name (without regard to case) of that text.
     QString paramValue(quint32 row, quint32 extra, QStringView name) const;

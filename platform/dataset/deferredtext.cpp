@@ -4,6 +4,11 @@ namespace tev {
 
 DeferredTextSource::~DeferredTextSource() = default;
 
+bool DeferredTextSource::textEquals(quint32 row, quint32 extra, QStringView other) const
+{
+    return text(row, extra) == other;
+}
+
 bool IsDeferredText(const QVariant &value)
 {
     static const int id = qMetaTypeId<DeferredText>();

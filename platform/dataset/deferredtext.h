@@ -9,6 +9,7 @@
 
 #include <QMetaType>
 #include <QString>
+#include <QStringView>
 #include <QVariant>
 #include <memory>
 
@@ -20,6 +21,8 @@ public:
     virtual ~DeferredTextSource();
     // The text of one entry; row and extra are what the source handed out for it.
     virtual QString text(quint32 row, quint32 extra) const = 0;
+    // Whether that text equals other; a source may answer without building the text.
+    virtual bool textEquals(quint32 row, quint32 extra, QStringView other) const;
 };
 
 struct DeferredText
@@ -29,6 +32,10 @@ struct DeferredText
     quint32 extra = 0;
 
     QString text() const { return source ? source->text(row, extra) : QString(); }
+    bool textEquals(QStringView other) const
+    {
+        return source ? source->textEquals(row, extra, other) : other.isEmpty();
+    }
 };
 
 bool IsDeferredText(const QVariant &value);

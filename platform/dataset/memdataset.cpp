@@ -557,6 +557,18 @@ void MemDataSet::rebuildOrder()
     m_cursor = m_order->end();
 }
 
+bool MemDataSet::standsInOrder() const
+{
+    const Less less{&m_activeFields};
+    const Record *previous = nullptr;
+    for (const Record *r : *m_order) {
+        if (previous && !less(previous, r))
+            return false;
+        previous = r;
+    }
+    return true;
+}
+
 void MemDataSet::recountVisible()
 {
     if (!m_filtered || !m_filterExpr) {
@@ -589,7 +601,10 @@ void MemDataSet::setIndexName(const QString &name)
     // An index on the fields of the active one orders the records as it does.
     if (fields != m_activeFields) {
         m_activeFields = std::move(fields);
-        rebuildOrder();
+        // The tree orders by m_activeFields itself: records that already stand in the new order
+        // (a routine read in its order, switched to the order of insertion and back) keep it.
+        if (!standsInOrder())
+            rebuildOrder();
     }
     if (cur)
         m_cursor = m_order->find(cur);

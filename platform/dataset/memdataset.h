@@ -13,8 +13,8 @@
 // is built on the first locate with that field list and then kept current on every post, so that
 // reading a file of n rows with one locate per row stays linear.
 //
-// The trade-off: the record position (RecNo) is not kept, since nothing needs it, and every index
-// switch rebuilds the ordered set (n log n).
+// The trade-off: the record position (RecNo) is not kept, since nothing needs it, and an index
+// switch rebuilds the ordered set (n log n) unless the records already stand in the new order.
 //
 // Field sizes: a text longer than its String field's size is refused at post with an error that
 // names the field, its size and the value; nothing is ever cut without a word. The sizes are
@@ -215,6 +215,8 @@ private:
     // Whether the fields read the edit buffer.
     bool readsBuffer() const;
     void rebuildOrder();
+    // Whether each record of the tree comes before the next one by the active fields.
+    bool standsInOrder() const;
     void recountVisible();
     Order::iterator insertRecord(Record *record);
     void removeRecord(Record *record);

@@ -318,8 +318,18 @@ std::optional<bool> RecordValues::equals(int index, const QVariant &v) const
             return std::nullopt;
         return m_layout->texts().view(place) == *static_cast<const QString *>(v.constData());
     }
+    case RecordLayout::Kind::Variant: {
+        // Deferred text reads as null when it is empty: only a text that is not is compared
+        // without building it.
+        const QVariant &held = *at<QVariant>(m_data, s.offset);
+        if (!IsDeferredText(held) || v.typeId() != QMetaType::QString)
+            return std::nullopt;
+        const QString &text = *static_cast<const QString *>(v.constData());
+        if (text.isEmpty())
+            return std::nullopt;
+        return static_cast<const DeferredText *>(held.constData())->textEquals(text);
+    }
     case RecordLayout::Kind::Double:
-    case RecordLayout::Kind::Variant:
         break;
     }
     return std::nullopt;

@@ -105,7 +105,7 @@ public:
     // for the other kinds. Valid until the texts of the dataset change.
     std::optional<QStringView> textView(int index) const;
     // Whether get(index) == v, answered from the stored integer or text when v is of the same
-    // type or both are null; nullopt otherwise.
+    // type or both are null, and for deferred text against a non-empty text; nullopt otherwise.
     std::optional<bool> equals(int index, const QVariant &v) const;
     // Order of the two records' values of one field: null first, then by value.
     int compare(int index, const RecordValues &other) const;

@@ -216,6 +216,72 @@ TEST_P(Projects, StoredRowsOfAMasterMatchTheRowsReadFromTheProjectsOwnFile)
               QStringList({"A:m1.seq:1", "B:m2.seq:2", "C:w.seq:3", "D:m1.seq:4", "D:w.seq:5"}));
 }
 
+// A stored row meets the first record of its key that no row met before it, wherever the two
+// stand; what meets nothing is appended, a record no row meets keeps its values.
+TEST_P(Projects, StoredRowsMeetTheFirstFreeRecordOfTheirKeyInAnyOrder)
+{
+    struct Char
+    {
+        const char *label;
+        double nominal;
+    };
+    struct Case
+    {
+        const char *name;
+        std::vector<Char> stored; // in CHARID order
+        std::vector<Char> file;   // in the order read
+        QStringList records;      // LABEL:NOMINAL:STATE in the order read, then the appended
+    };
+    const Case cases[] = {
+        {"in the records' order",
+         {{"A", 1.5}, {"B", 2.5}, {"C", 3.5}},
+         {{"A", 1}, {"B", 2}, {"C", 3}},
+         {"A:1.5:0", "B:2.5:0", "C:3.5:0"}},
+        {"in another order",
+         {{"C", 3.5}, {"D", 4.5}, {"A", 1.5}, {"B", 2.5}},
+         {{"A", 1}, {"B", 2}, {"C", 3}, {"D", 4}},
+         {"A:1.5:0", "B:2.5:0", "C:3.5:0", "D:4.5:0"}},
+        {"a row only stored",
+         {{"A", 1.5}, {"X", 9.5}, {"B", 2.5}},
+         {{"A", 1}, {"B", 2}},
+         {"A:1.5:0", "B:2.5:0", "X:9.5:4"}},
+        {"a record only in the file",
+         {{"A", 1.5}, {"C", 3.5}},
+         {{"A", 1}, {"B", 2}, {"C", 3}},
+         {"A:1.5:0", "B:2:", "C:3.5:0"}},
+        {"a key stored twice", {{"A", 1.5}, {"A", 1.7}}, {{"A", 1}}, {"A:1.5:0", "A:1.7:4"}},
+        {"a key read twice", {{"A", 1.5}}, {{"A", 1}, {"A", 2}}, {"A:1.5:0", "A:2:"}},
+        {"a key read twice, its second record next in line",
+         {{"A", 1.5}, {"B", 2.5}, {"A", 9.5}},
+         {{"A", 1}, {"B", 2}, {"A", 3}},
+         {"A:1.5:0", "B:2.5:0", "A:3:", "A:9.5:4"}},
+    };
+    int project = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = QStringLiteral("w%1.seq").arg(++project);
+        setHeader("W", file);
+        m_chars.emptyDataSet();
+        int charId = 0;
+        for (const Char &ch : c.stored)
+            addChar(++charId, ch.label, "m.seq", ch.nominal);
+        m_data.WriteProject(file, m_header, m_chars, TTevDBUpdateMode::dbumSaveAll);
+
+        m_chars.emptyDataSet();
+        charId = 0;
+        for (const Char &ch : c.file)
+            addChar(++charId, ch.label, "m.seq", ch.nominal);
+        ASSERT_TRUE(m_data.ReadProject(file, m_header, m_chars));
+        m_chars.setIndexName("");
+        QStringList records;
+        for (m_chars.first(); !m_chars.eof(); m_chars.next())
+            records << m_chars.fieldByName("LABEL").asString() + ":" +
+                           m_chars.fieldByName("NOMINAL").asString() + ":" +
+                           m_chars.fieldByName("STATE").asString();
+        EXPECT_EQ(records, c.records);
+    }
+}
+
 TEST_P(Projects, AFailedSaveLeavesTheOldRowsAndTheRecords)
 {
     setHeader("Old name", "p.seq");

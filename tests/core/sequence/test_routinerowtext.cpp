@@ -46,7 +46,10 @@ TEST(RoutineRowText, ValuesFromTheRowEqualThoseOfTheBuiltText)
          true},
         {"lower-case names, a short row and an empty name",
          "label\tformula\t\tScale\talgorithm\tpointname",
-         {{"L1\tF\tx\t2\tA1\tP", none}, {"L2\t@\tx", ofRow0}, {"L3\tG\t\t\t", none}},
+         {{"L1\tF\tx\t2\tA1\tP", none},
+          {"L2\t@\tx", ofRow0},
+          {"L3\tG\t\t\t", none},
+          {"L4\tF\tx\t2\tA1\tP\tbeyond", none}},
          true},
         {"FORMULA twice",
          "LABEL\tFORMULA\tALGORITHM\tFORMULA\tPOINTNAME",
@@ -73,6 +76,15 @@ TEST(RoutineRowText, ValuesFromTheRowEqualThoseOfTheBuiltText)
             SCOPED_TRACE(c.rows[i].line.toStdString());
             const quint32 rule = c.rows[i].rule;
             const QString text = rows.text(i, rule);
+            const QString others[] = {text,
+                                      text + "x",
+                                      text.chopped(1),
+                                      QString(),
+                                      "x" + text.sliced(1),
+                                      QString(text).replace("\r\n", "\n"),
+                                      QString(text).replace("=", "\t")};
+            for (const QString &other : others)
+                EXPECT_EQ(rows.textEquals(i, rule, other), text == other) << other.toStdString();
             for (const QString &name : std::as_const(names))
                 EXPECT_EQ(rows.paramValue(i, rule, name), FirstParamValue(text, name))
                     << name.toStdString();

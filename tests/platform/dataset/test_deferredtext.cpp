@@ -91,3 +91,60 @@ TEST(DeferredText, ChangeLogRestoresItAndOnlyMemosTakeIt)
     EXPECT_THROW(f.ds.setCurrentDeferred(0, DeferredText{f.source, 0, 0}), Error);
     f.ds.cancel();
 }
+
+namespace {
+
+// Each entry's text from a list; counts how often a text is built, and answers a comparison
+// without building it.
+class ListedText : public DeferredTextSource
+{
+public:
+    explicit ListedText(QStringList texts)
+        : m_texts(std::move(texts))
+    {}
+    QString text(quint32 row, quint32) const override
+    {
+        ++built;
+        return m_texts[qsizetype(row)];
+    }
+    bool textEquals(quint32 row, quint32, QStringView other) const override
+    {
+        return m_texts[qsizetype(row)] == other;
+    }
+    mutable int built = 0;
+
+private:
+    QStringList m_texts;
+};
+
+} // namespace
+
+// A field holding deferred text compares a value as the built text compares, an empty text as
+// null; a text is compared without building the deferred one.
+TEST(DeferredText, AFieldComparesAValueAsItsBuiltTextCompares)
+{
+    const auto source = std::make_shared<ListedText>(QStringList{"a\r\nb", "", "x"});
+    MemDataSet ds;
+    ds.addField("NOTE", FieldType::Memo);
+    ds.createDataSet();
+    for (quint32 i = 0; i < 3; ++i) {
+        ds.append();
+        ds.setCurrentDeferred(0, DeferredText{source, i, 0});
+        ds.post();
+    }
+    const QVariant values[] = {QVariant(),         QVariant(QString()), QVariant(QString("")),
+                               QVariant("a\r\nb"), QVariant("x"),       QVariant("a"),
+                               QVariant(2)};
+    Field &note = ds.fieldByName("NOTE");
+    for (ds.first(); !ds.eof(); ds.next()) {
+        for (const QVariant &v : values) {
+            SCOPED_TRACE(v.toString().toStdString());
+            const int built = source->built;
+            const bool equal = note.valueEquals(v);
+            if (v.typeId() == QMetaType::QString && !v.toString().isEmpty()) {
+                EXPECT_EQ(source->built, built) << "the text was built";
+            }
+            EXPECT_EQ(equal, note.value() == v);
+        }
+    }
+}

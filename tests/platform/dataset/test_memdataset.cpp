@@ -446,6 +446,36 @@ TEST(MemDataSetIndexes, OrderSwitchingAndPostedRecordsMoving)
     EXPECT_EQ(ds->fieldByName("NAME").asString(), "c");
 }
 
+// Records appended in ID order already stand in the ID order and in the order of insertion:
+// switching between the two keeps them, and the kept order still places what changes.
+TEST(MemDataSetIndexes, AnOrderTheRecordsAlreadyStandInPlacesLaterRecords)
+{
+    auto ds = makeDataSet({{1, "a", "A", 1.0}, {2, "b", "B", 2.0}, {4, "d", "A", 4.0}});
+    ds->setIndexName("IDX_ID");
+    ASSERT_TRUE(ds->locate("NAME", {"b"}));
+    ds->setIndexName("");
+    EXPECT_EQ(ds->fieldByName("NAME").asString(), "b") << "the current record stays";
+    ds->setIndexName("IDX_ID");
+    ds->append();
+    ds->fieldByName("ID").setAsInteger(3);
+    ds->fieldByName("NAME").setAsString("c");
+    ds->post();
+    EXPECT_EQ(names(*ds), QStringList({"a", "b", "c", "d"}));
+    EXPECT_TRUE(ds->findKey({4}));
+    EXPECT_EQ(ds->fieldByName("NAME").asString(), "d");
+    ds->edit();
+    ds->fieldByName("ID").setAsInteger(0);
+    ds->post();
+    EXPECT_EQ(names(*ds), QStringList({"d", "a", "b", "c"}));
+    // Out of the order of insertion now: the switch orders them again.
+    ds->setIndexName("");
+    EXPECT_EQ(names(*ds), QStringList({"a", "b", "d", "c"}));
+    ds->setIndexName("IDX_GRP_ID");
+    EXPECT_EQ(names(*ds), QStringList({"c", "d", "a", "b"})) << "null group first";
+    EXPECT_TRUE(ds->findKey({"B"}));
+    EXPECT_EQ(ds->fieldByName("NAME").asString(), "b");
+}
+
 TEST(MemDataSetFilters, Expressions)
 {
     struct Case
