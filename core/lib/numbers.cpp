@@ -252,56 +252,99 @@ QString DoubleToStr(double X, int Decimals, QChar Separator)
 
 void AppendDoubleToStr(QString &Out, double X, int Decimals, QChar Separator)
 {
-    DecimalSeparatorGuard guard(Separator.isNull() ? DecimalSeparator() : Separator);
+    const QChar separator = Separator.isNull() ? DecimalSeparator() : Separator;
+    char text[kMaxDoubleChars];
+    const qsizetype length = DoubleToChars(text, X, Decimals);
+    const qsizetype at = Out.size();
+    Out.resize(at + length);
+    QChar *out = Out.data() + at;
+    for (qsizetype i = 0; i < length; ++i)
+        out[i] = text[i] == '.' ? separator : QLatin1Char(text[i]);
+}
+
+int DoubleToChars(char *Out, double X, int Decimals)
+{
     if (!IsDoubleOK(X))
-        return;
-    const QChar separator = DecimalSeparator();
+        return 0;
     const int places = std::clamp(Decimals, 0, kMaxTextDecimals);
-    const DecimalDigits d = RoundedDigits(X, kSignificantDigits);
-    if (d.exponent >= kSignificantDigits) {
-        Out += GeneralText(d, separator);
-        return;
+    // The 15 significant digits: those of the shortest exact text when it has no more, as
+    // RoundedDigits finds them, here without building strings; otherwise RoundedDigits itself.
+    char digits[kSignificantDigits + 1];
+    int count = 0;
+    int exponent = 0;
+    const bool negative = std::signbit(X);
+    const double magnitude = std::fabs(X);
+    if (magnitude == 0) {
+        digits[0] = '0';
+        count = 1;
+    } else {
+        char buffer[32];
+        const auto shortest =
+            std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific);
+        const char *at = buffer;
+        for (; *at != 'e'; ++at) {
+            if (*at != '.' && count <= kSignificantDigits)
+                digits[count++] = *at;
+        }
+        if (count <= kSignificantDigits) {
+            ++at;
+            const bool negativeExponent = *at == '-';
+            if (*at == '-' || *at == '+')
+                ++at;
+            std::from_chars(at, shortest.ptr, exponent);
+            exponent = negativeExponent ? -exponent : exponent;
+        } else {
+            const DecimalDigits d = RoundedDigits(magnitude, kSignificantDigits);
+            count = int(d.digits.size());
+            std::copy(d.digits.begin(), d.digits.end(), digits);
+            exponent = d.exponent;
+        }
+    }
+    if (exponent >= kSignificantDigits) {
+        DecimalDigits d;
+        d.negative = negative;
+        d.digits.assign(digits, size_t(count));
+        d.exponent = exponent;
+        const QString general = GeneralText(d, QLatin1Char('.'));
+        for (qsizetype i = 0; i < general.size(); ++i)
+            Out[i] = char(general[i].unicode());
+        return int(general.size());
     }
 
     // The digits from the leading one down to the last written place, as one whole number of
-    // units of that place; digits past the fifteenth are zeros.
-    const int last = d.exponent + places; // index of the digit at the last written place
-    std::string units;
-    bool roundUp = false;
-    if (last >= 0) {
-        units = d.digits.substr(0, std::min<std::size_t>(last + 1, d.digits.size()));
-        units.resize(last + 1, '0');
-    }
-    if (last + 1 >= 0 && last + 1 < int(d.digits.size()))
-        roundUp = d.digits[last + 1] >= '5';
-    if (roundUp) {
-        int i = int(units.size()) - 1;
-        while (i >= 0 && units[i] == '9') {
-            units[i] = '0';
-            --i;
-        }
-        if (i >= 0)
-            ++units[i];
+    // units of that place; digits past the fifteenth are zeros. Written from the right with room
+    // for a carry in front.
+    const int last = exponent + places; // index of the digit at the last written place
+    const int length = std::max(last + 1, 0);
+    char units[kMaxDoubleChars];
+    char *const first = units + 1;
+    for (int i = 0; i < length; ++i)
+        first[i] = i < count ? digits[i] : '0';
+    char *begin = first;
+    char *const end = first + length;
+    if (last + 1 >= 0 && last + 1 < count && digits[last + 1] >= '5') {
+        char *at = end;
+        while (at > first && at[-1] == '9')
+            *--at = '0';
+        if (at > first)
+            ++at[-1];
         else
-            units.insert(units.begin(), '1');
+            *--begin = '1';
     }
     // At least one digit before the separator.
-    if (int(units.size()) < places + 1)
-        units.insert(0, places + 1 - units.size(), '0');
-    const bool zero = units.find_first_not_of('0') == std::string::npos;
-    const bool minus = d.negative && !zero;
-    // Written in place: sign, the whole digits, the separator and the places.
-    const qsizetype at = Out.size();
-    Out.resize(at + qsizetype(units.size()) + (minus ? 1 : 0) + (places > 0 ? 1 : 0));
-    QChar *out = Out.data() + at;
-    if (minus)
-        *out++ = QLatin1Char('-');
-    const std::size_t whole = units.size() - std::size_t(places);
-    for (std::size_t i = 0; i < units.size(); ++i) {
+    const int written = int(end - begin);
+    const int padding = std::max(places + 1 - written, 0);
+    const bool zero = std::all_of(begin, end, [](char c) { return c == '0'; });
+    char *out = Out;
+    if (negative && !zero)
+        *out++ = '-';
+    const int whole = written + padding - places;
+    for (int i = 0; i < written + padding; ++i) {
         if (i == whole)
-            *out++ = separator;
-        *out++ = QLatin1Char(units[i]);
+            *out++ = '.';
+        *out++ = i < padding ? '0' : begin[i - padding];
     }
+    return int(out - Out);
 }
 
 bool IsNumeric(const QString &Value)

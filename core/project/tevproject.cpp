@@ -9,6 +9,7 @@
 #include "core/project/projectscopes.h"
 #include "core/sequence/headervalue.h"
 #include "core/sequence/routinetable.h"
+#include "core/sequence/routinewriter.h"
 #include "core/sequence/sequencecolumns.h"
 #include "core/sequence/sequencefile.h"
 #include "platform/error.h"

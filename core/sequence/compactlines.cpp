@@ -93,6 +93,16 @@ QString CompactLines::line(qsizetype index) const
     return QString::fromLatin1(m_narrow.constData() + start, length);
 }
 
+LineView CompactLines::lineView(qsizetype index) const
+{
+    const qsizetype start = m_starts[size_t(index)];
+    const qsizetype length = m_starts[size_t(index) + 1] - start - m_lineEnd;
+    if (m_wide)
+        return {nullptr, reinterpret_cast<const char16_t *>(m_wideText.constData()) + start,
+                length};
+    return {m_narrow.constData() + start, nullptr, length};
+}
+
 QStringList CompactLines::toStringList() const
 {
     QStringList lines;

@@ -11,6 +11,14 @@
 // byte per character, other text two; a list of line strings takes more than twice as much.
 namespace tev {
 
+// A line where it lies, one byte per character (Latin-1) or UTF-16; valid while its lines are.
+struct LineView
+{
+    const char *latin1 = nullptr; // the characters, when one byte each
+    const char16_t *utf16 = nullptr;
+    qsizetype size = 0;
+};
+
 class CompactLines
 {
 public:
@@ -27,6 +35,7 @@ public:
     qsizetype count() const { return m_starts.empty() ? 0 : qsizetype(m_starts.size()) - 1; }
     bool isEmpty() const { return count() == 0; }
     QString line(qsizetype index) const;
+    LineView lineView(qsizetype index) const;
     QStringList toStringList() const;
     // The lines joined by CR LF, with a CR LF after the last.
     QString fileText() const;

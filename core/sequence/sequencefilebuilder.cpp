@@ -90,6 +90,15 @@ void SequenceFileBuilder::appendOther(QStringView text)
     m_out = out;
 }
 
+void SequenceFileBuilder::appendOtherLatin1(const char *text, qsizetype n)
+{
+    if (!m_direct) {
+        m_text += QLatin1StringView(text, n);
+        return;
+    }
+    appendOther(QString::fromLatin1(text, n));
+}
+
 void SequenceFileBuilder::endLine()
 {
     if (!m_direct) {

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -62,6 +63,23 @@ public:
         }
         appendOther(text);
     }
+    // Appends Latin-1 text (one byte per character, ASCII digits among them).
+    void appendLatin1(const char *text, qsizetype n)
+    {
+        if (m_direct && n <= m_limit - m_out && !m_pendingHigh) {
+            // Latin-1 is Windows-1252 but for the C1 controls, 0x80 to 0x9F.
+            const auto *in = reinterpret_cast<const unsigned char *>(text);
+            bool control = false;
+            for (qsizetype i = 0; i < n; ++i)
+                control |= (in[i] & 0xE0) == 0x80;
+            if (!control) {
+                std::memcpy(m_out, text, size_t(n));
+                m_out += n;
+                return;
+            }
+        }
+        appendOtherLatin1(text, n);
+    }
     // Appends an ASCII character.
     void append(char c)
     {
@@ -86,6 +104,7 @@ public:
 private:
     // What append leaves: text beyond ASCII, a full buffer, the other encodings.
     void appendOther(QStringView text);
+    void appendOtherLatin1(const char *text, qsizetype n);
     // A unit that is not its own byte in Windows-1252; returns where the next unit is.
     const char16_t *encodeOther(const char16_t *at, const char16_t *end, char *&out);
     void noteUnencodable(QStringView character);
