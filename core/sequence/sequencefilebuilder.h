@@ -8,7 +8,6 @@
 #include <QStringView>
 #include <cstring>
 #include <memory>
-#include <vector>
 
 // The bytes of a sequence file, made as its lines are written: the encoding's byte-order mark,
 // then each line followed by CR LF, exactly as the encoding's GetBytes gives the whole text.
@@ -35,9 +34,11 @@ class SequenceFileBuilder
 {
 public:
     // expectedSize and expectedLines: about how many characters and lines the file will have,
-    // to size the buffers at once.
+    // to size the buffers at once. spare: the blocks of an earlier file's lines, written into
+    // when nothing else holds them and they are large enough (memory the process has touched
+    // already costs no faults, and the system copies from it faster than from fresh memory).
     SequenceFileBuilder(TEncoding::Ptr encoding, qsizetype expectedSize,
-                        qsizetype expectedLines = 0);
+                        qsizetype expectedLines = 0, CompactBlocks spare = {});
     // Moved, never copied: the write position points into the buffer.
     SequenceFileBuilder(SequenceFileBuilder &&) = default;
     SequenceFileBuilder &operator=(SequenceFileBuilder &&) = default;
@@ -118,7 +119,7 @@ private:
     char *m_out = nullptr;
     char *m_limit = nullptr;
     // Where each line begins in m_bytes.
-    std::vector<qsizetype> m_starts;
+    QList<qsizetype> m_starts;
     // Every character so far is its own byte, so that the bytes are the lines' Latin-1 text.
     bool m_latin1 = true;
     // The high surrogate that ended the last piece, written as "?": a low one right after it
