@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -267,13 +268,40 @@ int DoubleToChars(char *Out, double X, int Decimals)
     if (!IsDoubleOK(X))
         return 0;
     const int places = std::clamp(Decimals, 0, kMaxTextDecimals);
+    const bool negative = std::signbit(X);
+    const double magnitude = std::fabs(X);
+    // Nearly every value a sequence holds is a whole number of units of its last place. When
+    // such a number of fewer than 16 digits gives back the value, it is the only text of at most
+    // 15 digits that does, so the digits below are its digits, and none is rounded away: the
+    // text is that number with the separator before the last places.
+    static constexpr double kScale[kMaxTextDecimals + 1] = {
+        1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
+        1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
+    const double scale = kScale[places];
+    if (magnitude * scale < 1e15) {
+        const auto units = static_cast<std::int64_t>(magnitude * scale + 0.5);
+        if (double(units) / scale == magnitude) {
+            char digits[24];
+            const int count =
+                int(std::to_chars(digits, digits + sizeof digits, units).ptr - digits);
+            const int padding = std::max(places + 1 - count, 0);
+            char *out = Out;
+            if (negative && units != 0)
+                *out++ = '-';
+            const int whole = count + padding - places;
+            for (int i = 0; i < count + padding; ++i) {
+                if (i == whole)
+                    *out++ = '.';
+                *out++ = i < padding ? '0' : digits[i - padding];
+            }
+            return int(out - Out);
+        }
+    }
     // The 15 significant digits: those of the shortest exact text when it has no more, as
     // RoundedDigits finds them, here without building strings; otherwise RoundedDigits itself.
     char digits[kSignificantDigits + 1];
     int count = 0;
     int exponent = 0;
-    const bool negative = std::signbit(X);
-    const double magnitude = std::fabs(X);
     if (magnitude == 0) {
         digits[0] = '0';
         count = 1;
