@@ -239,6 +239,7 @@ private:
     // SQL (_sql.cpp).
     void OpenSQLResult(const QString &SQL);
     void CloseSQLResult();
+    void ShowSQLRowCount();
     QString MemoFieldGetText(const QVariant &Value) const;
 
     // Scripts (_scripts.cpp).

@@ -21,11 +21,13 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QToolBar>
@@ -129,7 +131,12 @@ void TTevMainForm::CreateComponents()
 {
     setObjectName(QStringLiteral("TevMainForm"));
     setFont(dialogFont(FontFace::Tahoma, 12));
-    resize(1280, 721);
+    // The design size, within the screen's free area on a first start on a small screen; a
+    // stored placement replaces it.
+    QSize size(1280, 721);
+    if (const QScreen *primary = QGuiApplication::primaryScreen())
+        size = size.boundedTo(primary->availableGeometry().size());
+    resize(size);
 
     CreateActions();
     CreateMenus();
@@ -362,6 +369,11 @@ QWidget *TTevMainForm::CreateSQLPage()
     FDBNavigator1->SetOnRefresh([this] { OpenSQLResult(FSQLText); });
     connect(FDatSrcSQL, &DataSetModel::errorOccurred, this,
             [](const QString &message) { KelShowMessage(message); });
+    // A post shows as changed data or a reset, a new or deleted row as inserted or removed rows.
+    for (const auto rowsChanged : {&DataSetModel::rowsInserted, &DataSetModel::rowsRemoved})
+        connect(FDatSrcSQL, rowsChanged, this, [this] { ShowSQLRowCount(); });
+    connect(FDatSrcSQL, &DataSetModel::modelReset, this, [this] { ShowSQLRowCount(); });
+    connect(FDatSrcSQL, &DataSetModel::dataChanged, this, [this] { ShowSQLRowCount(); });
     row->addWidget(FDBNavigator1);
     FComboTables = Named(new QComboBox(tools), "ComboTables");
     FComboTables->addItems({QStringLiteral("CHARACTERISTICS"), QStringLiteral("CONFIGURATION"),

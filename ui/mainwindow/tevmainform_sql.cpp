@@ -168,8 +168,15 @@ void TTevMainForm::OpenSQLResult(const QString &SQL)
             field.setOnGetText([this](const Field &f) { return MemoFieldGetText(f.value()); });
     }
     FDatSrcSQL->setDataSet(FQuSQL.get());
-    FLSQLResult->setText(QStringLiteral("%1 row(s).").arg(FQuSQL->recordCount()));
+    ShowSQLRowCount();
     FDBNavigator1->UpdateButtons();
+}
+
+// Follows the rows as the grid adds and deletes them, so the count never names an older result.
+void TTevMainForm::ShowSQLRowCount()
+{
+    if (FQuSQL && FDatSrcSQL->dataSet() == FQuSQL.get())
+        FLSQLResult->setText(QStringLiteral("%1 row(s).").arg(FQuSQL->recordCount()));
 }
 
 QString TTevMainForm::MemoFieldGetText(const QVariant &Value) const

@@ -8,9 +8,11 @@
 
 #include <QAction>
 #include <QDir>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QToolButton>
@@ -216,6 +218,19 @@ TEST_F(Frame, FirstStartHasTheDesignLayout)
     EXPECT_EQ(w.CharsPage()->CharFilterWidth(), 200);
     EXPECT_EQ(w.CharsPage()->CharDetailsWidth(), 250);
     EXPECT_FALSE(w.CharsPage()->CharParamsEditorVisible());
+}
+
+// The design size is 1280 x 721; on a smaller screen (the test platform's is narrower) the
+// first window fits its free area instead of reaching past its edges.
+TEST_F(Frame, FirstStartFitsASmallScreen)
+{
+    TTevMainForm &w = start();
+    w.show();
+    const QSize free = QGuiApplication::primaryScreen()->availableGeometry().size();
+    ASSERT_TRUE(free.width() < 1280 || free.height() < 721) << "needs a screen below 1280 x 721";
+    EXPECT_LE(w.width(), free.width());
+    EXPECT_LE(w.height(), free.height());
+    EXPECT_EQ(w.size(), QSize(1280, 721).boundedTo(free)) << "as large as the screen allows";
 }
 
 } // namespace

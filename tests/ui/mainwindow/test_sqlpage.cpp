@@ -254,6 +254,33 @@ TEST_F(SqlGrid, ANewRowLeftByAClickIsTheRecordItsRowEdits)
     EXPECT_EQ(answers.texts(), QStringList()) << "no error along the way";
 }
 
+// The count under the statement follows rows added and deleted through the grid.
+TEST_F(SqlGrid, TheRowCountFollowsRowsAddedAndDeleted)
+{
+    run(QStringLiteral("select * from CONFIGURATION"));
+    const int before = model()->rowCount();
+    EXPECT_EQ(m_result->text(), QStringLiteral("%1 row(s).").arg(before));
+
+    m_nav->BtnClick(TDBNavigator::nbInsert);
+    const int newRow = model()->rowCount() - 1;
+    type(newRow, QStringLiteral("SECTION"), QStringLiteral("Test"));
+    type(newRow, QStringLiteral("NAME"), QStringLiteral("Counted"));
+    m_nav->BtnClick(TDBNavigator::nbPost);
+    ASSERT_EQ(stored("select count(*) from CONFIGURATION where NAME = 'Counted'"),
+              QStringLiteral("1"));
+    EXPECT_EQ(m_result->text(), QStringLiteral("%1 row(s).").arg(before + 1));
+
+    const int row = rowShowing(QStringLiteral("NAME"), QStringLiteral("Counted"));
+    ASSERT_GE(row, 0);
+    ASSERT_TRUE(model()->moveTo(row));
+    DialogAnswers answers({mrOk});
+    m_nav->BtnClick(TDBNavigator::nbDelete);
+    EXPECT_EQ(m_result->text(), QStringLiteral("%1 row(s).").arg(before));
+
+    run(QStringLiteral("update CONFIGURATION set STRVALUE = STRVALUE where 1 = 0"));
+    EXPECT_EQ(m_result->text(), QStringLiteral("0 row(s) affected."));
+}
+
 TEST_F(SqlPage, ARefreshRunsTheStatementAgain)
 {
     run(QStringLiteral("select SECTION from CONFIGURATION where SECTION = 'Test'"));
