@@ -246,22 +246,71 @@ double StrToDouble(const QString &S, int Decimals, bool AutoDetectSeparator)
 
 QString DoubleToStr(double X, int Decimals, QChar Separator)
 {
-    QString text;
-    AppendDoubleToStr(text, X, Decimals, Separator);
-    return text;
-}
-
-void AppendDoubleToStr(QString &Out, double X, int Decimals, QChar Separator)
-{
     const QChar separator = Separator.isNull() ? DecimalSeparator() : Separator;
     char text[kMaxDoubleChars];
-    const qsizetype length = DoubleToChars(text, X, Decimals);
-    const qsizetype at = Out.size();
-    Out.resize(at + length);
-    QChar *out = Out.data() + at;
-    for (qsizetype i = 0; i < length; ++i)
+    const int length = DoubleToChars(text, X, Decimals);
+    if (length == 0)
+        return {};
+    QString result(length, Qt::Uninitialized);
+    QChar *out = result.data();
+    for (int i = 0; i < length; ++i)
         out[i] = text[i] == '.' ? separator : QLatin1Char(text[i]);
+    return result;
 }
+
+namespace {
+
+// Writes a minus when asked, then the digits as a whole number of units of the last of `places`
+// places: zeros in front so that a digit stands before the separator, and "." before the last
+// places. Returns where the text ends.
+char *writeUnits(char *out, bool minus, const char *digits, int count, int places)
+{
+    const int padding = std::max(places + 1 - count, 0);
+    if (minus)
+        *out++ = '-';
+    const int whole = count + padding - places;
+    for (int i = 0; i < count + padding; ++i) {
+        if (i == whole)
+            *out++ = '.';
+        *out++ = i < padding ? '0' : digits[i - padding];
+    }
+    return out;
+}
+
+// RoundedDigits(magnitude, 15) into digits (room for 16), without building strings where the
+// shortest exact text has no more than 15 digits; returns how many.
+int roundedDigits15(double magnitude, char *digits, int &exponent)
+{
+    exponent = 0;
+    if (magnitude == 0) {
+        digits[0] = '0';
+        return 1;
+    }
+    char buffer[32];
+    const auto shortest =
+        std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific);
+    int count = 0;
+    const char *at = buffer;
+    for (; *at != 'e'; ++at) {
+        if (*at != '.' && count <= kSignificantDigits)
+            digits[count++] = *at;
+    }
+    if (count <= kSignificantDigits) {
+        ++at;
+        const bool negativeExponent = *at == '-';
+        if (*at == '-' || *at == '+')
+            ++at;
+        std::from_chars(at, shortest.ptr, exponent);
+        exponent = negativeExponent ? -exponent : exponent;
+        return count;
+    }
+    const DecimalDigits d = RoundedDigits(magnitude, kSignificantDigits);
+    std::copy(d.digits.begin(), d.digits.end(), digits);
+    exponent = d.exponent;
+    return int(d.digits.size());
+}
+
+} // namespace
 
 int DoubleToChars(char *Out, double X, int Decimals)
 {
@@ -272,8 +321,7 @@ int DoubleToChars(char *Out, double X, int Decimals)
     const double magnitude = std::fabs(X);
     // Nearly every value a sequence holds is a whole number of units of its last place. When
     // such a number of fewer than 16 digits gives back the value, it is the only text of at most
-    // 15 digits that does, so the digits below are its digits, and none is rounded away: the
-    // text is that number with the separator before the last places.
+    // 15 digits that does, so it holds the digits below, and none is rounded away.
     static constexpr double kScale[kMaxTextDecimals + 1] = {
         1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
         1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
@@ -284,50 +332,13 @@ int DoubleToChars(char *Out, double X, int Decimals)
             char digits[24];
             const int count =
                 int(std::to_chars(digits, digits + sizeof digits, units).ptr - digits);
-            const int padding = std::max(places + 1 - count, 0);
-            char *out = Out;
-            if (negative && units != 0)
-                *out++ = '-';
-            const int whole = count + padding - places;
-            for (int i = 0; i < count + padding; ++i) {
-                if (i == whole)
-                    *out++ = '.';
-                *out++ = i < padding ? '0' : digits[i - padding];
-            }
-            return int(out - Out);
+            return int(writeUnits(Out, negative && units != 0, digits, count, places) - Out);
         }
     }
-    // The 15 significant digits: those of the shortest exact text when it has no more, as
-    // RoundedDigits finds them, here without building strings; otherwise RoundedDigits itself.
+
     char digits[kSignificantDigits + 1];
-    int count = 0;
     int exponent = 0;
-    if (magnitude == 0) {
-        digits[0] = '0';
-        count = 1;
-    } else {
-        char buffer[32];
-        const auto shortest =
-            std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific);
-        const char *at = buffer;
-        for (; *at != 'e'; ++at) {
-            if (*at != '.' && count <= kSignificantDigits)
-                digits[count++] = *at;
-        }
-        if (count <= kSignificantDigits) {
-            ++at;
-            const bool negativeExponent = *at == '-';
-            if (*at == '-' || *at == '+')
-                ++at;
-            std::from_chars(at, shortest.ptr, exponent);
-            exponent = negativeExponent ? -exponent : exponent;
-        } else {
-            const DecimalDigits d = RoundedDigits(magnitude, kSignificantDigits);
-            count = int(d.digits.size());
-            std::copy(d.digits.begin(), d.digits.end(), digits);
-            exponent = d.exponent;
-        }
-    }
+    const int count = roundedDigits15(magnitude, digits, exponent);
     if (exponent >= kSignificantDigits) {
         DecimalDigits d;
         d.negative = negative;
@@ -340,16 +351,15 @@ int DoubleToChars(char *Out, double X, int Decimals)
     }
 
     // The digits from the leading one down to the last written place, as one whole number of
-    // units of that place; digits past the fifteenth are zeros. Written from the right with room
+    // units of that place; digits past the fifteenth are zeros. Rounded up in place, with room
     // for a carry in front.
     const int last = exponent + places; // index of the digit at the last written place
-    const int length = std::max(last + 1, 0);
     char units[kMaxDoubleChars];
     char *const first = units + 1;
-    for (int i = 0; i < length; ++i)
-        first[i] = i < count ? digits[i] : '0';
     char *begin = first;
-    char *const end = first + length;
+    char *const end = first + std::max(last + 1, 0);
+    for (char *at = first; at < end; ++at)
+        *at = at - first < count ? digits[at - first] : '0';
     if (last + 1 >= 0 && last + 1 < count && digits[last + 1] >= '5') {
         char *at = end;
         while (at > first && at[-1] == '9')
@@ -359,20 +369,8 @@ int DoubleToChars(char *Out, double X, int Decimals)
         else
             *--begin = '1';
     }
-    // At least one digit before the separator.
-    const int written = int(end - begin);
-    const int padding = std::max(places + 1 - written, 0);
     const bool zero = std::all_of(begin, end, [](char c) { return c == '0'; });
-    char *out = Out;
-    if (negative && !zero)
-        *out++ = '-';
-    const int whole = written + padding - places;
-    for (int i = 0; i < written + padding; ++i) {
-        if (i == whole)
-            *out++ = '.';
-        *out++ = i < padding ? '0' : begin[i - padding];
-    }
-    return int(out - Out);
+    return int(writeUnits(Out, negative && !zero, begin, int(end - begin), places) - Out);
 }
 
 bool IsNumeric(const QString &Value)

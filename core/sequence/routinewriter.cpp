@@ -10,7 +10,6 @@
 #include <QHash>
 #include <algorithm>
 #include <charconv>
-#include <optional>
 #include <vector>
 
 namespace tev {
