@@ -105,7 +105,7 @@ void SequenceFileBuilder::appendOther(QStringView text)
 void SequenceFileBuilder::appendOtherLatin1(const char *text, qsizetype n)
 {
     if (!m_direct) {
-        m_text += QLatin1StringView(text, n);
+        m_text += QLatin1String(text, n);
         return;
     }
     appendOther(QString::fromLatin1(text, n));
