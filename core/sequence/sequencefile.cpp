@@ -5,6 +5,10 @@
 #include "platform/file/regularfile.h"
 
 #include <QFile>
+#include <QList>
+
+#include <algorithm>
+#include <optional>
 
 namespace tev {
 
@@ -38,13 +42,48 @@ QStringList LoadSequenceLines(const QString &FileName, const TEncoding::Ptr &Enc
     return SplitSequenceLines(encoding->GetString(view));
 }
 
+namespace {
+
+// Where each line of a Windows-1252 file begins, and after the last where its bytes end, when
+// the bytes can be kept as the file's lines: each line ends in CR LF, the last one too, and each
+// byte is the character of its own number (none from 0x80 to 0x9F). Otherwise nothing.
+std::optional<QList<qsizetype>> Latin1LineStarts(const QByteArray &bytes)
+{
+    const char *const begin = bytes.constData();
+    const char *const end = begin + bytes.size();
+    QList<qsizetype> starts;
+    starts.reserve(std::count(begin, end, '\n') + 1);
+    starts.push_back(0);
+    for (const char *at = begin; at < end; ++at) {
+        const auto byte = static_cast<unsigned char>(*at);
+        if (byte == '\r') {
+            if (at + 1 == end || at[1] != '\n')
+                return std::nullopt;
+            ++at;
+            starts.push_back(at + 1 - begin);
+        } else if (byte == '\n' || (byte >= 0x80 && byte < 0xA0)) {
+            return std::nullopt;
+        }
+    }
+    if (starts.back() != bytes.size())
+        return std::nullopt;
+    return starts;
+}
+
+} // namespace
+
 CompactLines LoadSequenceText(const QString &FileName, const TEncoding::Ptr &Encoding)
 {
     const TEncoding::Ptr encoding = Encoding ? Encoding : TEncoding::ANSI();
     QString text;
     {
-        const QByteArray bytes = ReadRegularFile(FileName);
+        QByteArray bytes = ReadRegularFile(FileName);
         const QByteArray preamble = encoding->GetPreamble();
+        // Nearly every sequence: its bytes are its lines, and no text of the whole file is made
+        // beside them (a large block freed after the read stays with the process).
+        if (encoding->CodePage() == 1252 && preamble.isEmpty())
+            if (std::optional<QList<qsizetype>> starts = Latin1LineStarts(bytes))
+                return CompactLines::fromLatin1Block(std::move(bytes), std::move(*starts));
         QByteArrayView view(bytes);
         if (!preamble.isEmpty() && view.startsWith(preamble))
             view = view.sliced(preamble.size());

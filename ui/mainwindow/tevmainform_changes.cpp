@@ -51,12 +51,25 @@ bool TTevMainForm::SaveProject()
     return SettleEditor() && SaveProjectReported();
 }
 
+namespace {
+
+// Only work sequences are ever saved; a master's or monitor file's state has nothing to keep.
+bool IsWorkSequence(TTevProject &Project)
+{
+    return !Project.Empty() && Project.Generator() == QLatin1String("Tevora");
+}
+
+} // namespace
+
 void TTevMainForm::TakeBaseline()
 {
-    if (Project().Empty())
-        FBaseline.Clear();
-    else
+    // Only a stored work sequence is ever held against its baseline, and a large project's
+    // digest costs a good part of its open. Any other project that has become a stored work
+    // sequence by the time the question comes has changed since, as no baseline says.
+    if (IsWorkSequence(Project()) && Project().ExistsInDatabase())
         FBaseline.Take(Project());
+    else
+        FBaseline.Clear();
 }
 
 bool TTevMainForm::ResolveChanges()
@@ -64,9 +77,7 @@ bool TTevMainForm::ResolveChanges()
     if (!SettleEditor())
         return false;
     TTevProject &project = Project();
-    // Only work sequences are ever saved; a master's or monitor file's state has nothing to keep.
-    if (project.Empty() || project.ChangeState() == 0 ||
-        project.Generator() != QLatin1String("Tevora"))
+    if (!IsWorkSequence(project) || project.ChangeState() == 0)
         return true;
     // A work sequence without database row is saved without a question, as it always was.
     if (!project.ExistsInDatabase())
