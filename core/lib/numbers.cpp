@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -245,63 +246,131 @@ double StrToDouble(const QString &S, int Decimals, bool AutoDetectSeparator)
 
 QString DoubleToStr(double X, int Decimals, QChar Separator)
 {
-    QString text;
-    AppendDoubleToStr(text, X, Decimals, Separator);
-    return text;
+    const QChar separator = Separator.isNull() ? DecimalSeparator() : Separator;
+    char text[kMaxDoubleChars];
+    const int length = DoubleToChars(text, X, Decimals);
+    if (length == 0)
+        return {};
+    QString result(length, Qt::Uninitialized);
+    QChar *out = result.data();
+    for (int i = 0; i < length; ++i)
+        out[i] = text[i] == '.' ? separator : QLatin1Char(text[i]);
+    return result;
 }
 
-void AppendDoubleToStr(QString &Out, double X, int Decimals, QChar Separator)
+namespace {
+
+// Writes a minus when asked, then the digits as a whole number of units of the last of `places`
+// places: zeros in front so that a digit stands before the separator, and "." before the last
+// places. Returns where the text ends.
+char *writeUnits(char *out, bool minus, const char *digits, int count, int places)
 {
-    DecimalSeparatorGuard guard(Separator.isNull() ? DecimalSeparator() : Separator);
+    const int padding = std::max(places + 1 - count, 0);
+    if (minus)
+        *out++ = '-';
+    const int whole = count + padding - places;
+    for (int i = 0; i < count + padding; ++i) {
+        if (i == whole)
+            *out++ = '.';
+        *out++ = i < padding ? '0' : digits[i - padding];
+    }
+    return out;
+}
+
+// RoundedDigits(magnitude, 15) into digits (room for 16), without building strings where the
+// shortest exact text has no more than 15 digits; returns how many.
+int roundedDigits15(double magnitude, char *digits, int &exponent)
+{
+    exponent = 0;
+    if (magnitude == 0) {
+        digits[0] = '0';
+        return 1;
+    }
+    char buffer[32];
+    const auto shortest =
+        std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific);
+    int count = 0;
+    const char *at = buffer;
+    for (; *at != 'e'; ++at) {
+        if (*at != '.' && count <= kSignificantDigits)
+            digits[count++] = *at;
+    }
+    if (count <= kSignificantDigits) {
+        ++at;
+        const bool negativeExponent = *at == '-';
+        if (*at == '-' || *at == '+')
+            ++at;
+        std::from_chars(at, shortest.ptr, exponent);
+        exponent = negativeExponent ? -exponent : exponent;
+        return count;
+    }
+    const DecimalDigits d = RoundedDigits(magnitude, kSignificantDigits);
+    std::copy(d.digits.begin(), d.digits.end(), digits);
+    exponent = d.exponent;
+    return int(d.digits.size());
+}
+
+} // namespace
+
+int DoubleToChars(char *Out, double X, int Decimals)
+{
     if (!IsDoubleOK(X))
-        return;
-    const QChar separator = DecimalSeparator();
+        return 0;
     const int places = std::clamp(Decimals, 0, kMaxTextDecimals);
-    const DecimalDigits d = RoundedDigits(X, kSignificantDigits);
-    if (d.exponent >= kSignificantDigits) {
-        Out += GeneralText(d, separator);
-        return;
+    const bool negative = std::signbit(X);
+    const double magnitude = std::fabs(X);
+    // Nearly every value a sequence holds is a whole number of units of its last place. When
+    // such a number of fewer than 16 digits gives back the value, it is the only text of at most
+    // 15 digits that does, so it holds the digits below, and none is rounded away.
+    static constexpr double kScale[kMaxTextDecimals + 1] = {
+        1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
+        1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
+    const double scale = kScale[places];
+    if (magnitude * scale < 1e15) {
+        const auto units = static_cast<std::int64_t>(magnitude * scale + 0.5);
+        if (double(units) / scale == magnitude) {
+            char digits[24];
+            const int count =
+                int(std::to_chars(digits, digits + sizeof digits, units).ptr - digits);
+            return int(writeUnits(Out, negative && units != 0, digits, count, places) - Out);
+        }
+    }
+
+    char digits[kSignificantDigits + 1];
+    int exponent = 0;
+    const int count = roundedDigits15(magnitude, digits, exponent);
+    if (exponent >= kSignificantDigits) {
+        DecimalDigits d;
+        d.negative = negative;
+        d.digits.assign(digits, size_t(count));
+        d.exponent = exponent;
+        const QString general = GeneralText(d, QLatin1Char('.'));
+        for (qsizetype i = 0; i < general.size(); ++i)
+            Out[i] = char(general[i].unicode());
+        return int(general.size());
     }
 
     // The digits from the leading one down to the last written place, as one whole number of
-    // units of that place; digits past the fifteenth are zeros.
-    const int last = d.exponent + places; // index of the digit at the last written place
-    std::string units;
-    bool roundUp = false;
-    if (last >= 0) {
-        units = d.digits.substr(0, std::min<std::size_t>(last + 1, d.digits.size()));
-        units.resize(last + 1, '0');
-    }
-    if (last + 1 >= 0 && last + 1 < int(d.digits.size()))
-        roundUp = d.digits[last + 1] >= '5';
-    if (roundUp) {
-        int i = int(units.size()) - 1;
-        while (i >= 0 && units[i] == '9') {
-            units[i] = '0';
-            --i;
-        }
-        if (i >= 0)
-            ++units[i];
+    // units of that place; digits past the fifteenth are zeros. Rounded up in place, with room
+    // for a carry in front.
+    const int last = exponent + places; // index of the digit at the last written place
+    char units[kMaxDoubleChars];
+    char *const first = units + 1;
+    char *begin = first;
+    char *const end = first + std::max(last + 1, 0);
+    for (char *at = first; at < end; ++at)
+        *at = at - first < count ? digits[at - first] : '0';
+    if (last + 1 >= 0 && last + 1 < count && digits[last + 1] >= '5') {
+        char *at = end;
+        while (at > first && at[-1] == '9')
+            *--at = '0';
+        if (at > first)
+            ++at[-1];
         else
-            units.insert(units.begin(), '1');
+            *--begin = '1';
     }
-    // At least one digit before the separator.
-    if (int(units.size()) < places + 1)
-        units.insert(0, places + 1 - units.size(), '0');
-    const bool zero = units.find_first_not_of('0') == std::string::npos;
-    const bool minus = d.negative && !zero;
-    // Written in place: sign, the whole digits, the separator and the places.
-    const qsizetype at = Out.size();
-    Out.resize(at + qsizetype(units.size()) + (minus ? 1 : 0) + (places > 0 ? 1 : 0));
-    QChar *out = Out.data() + at;
-    if (minus)
-        *out++ = QLatin1Char('-');
-    const std::size_t whole = units.size() - std::size_t(places);
-    for (std::size_t i = 0; i < units.size(); ++i) {
-        if (i == whole)
-            *out++ = separator;
-        *out++ = QLatin1Char(units[i]);
-    }
+    const bool zero = std::all_of(begin, end, [](char c) { return c == '0'; });
+    return int(writeUnits(Out, negative && !zero, begin, int(end - begin), places) - Out);
 }
 
 bool IsNumeric(const QString &Value)

@@ -45,8 +45,11 @@ double StrToDouble(const QString &S, int Decimals, bool AutoDetectSeparator = fa
 // rounded half away from zero; scientific form from 10^15 up. Separator QChar() (character 0)
 // means the program-wide separator. NaN and infinities give the empty text.
 QString DoubleToStr(double X, int Decimals, QChar Separator = QChar());
-// Appends DoubleToStr's text to Out: a writer of many numbers reuses one string's room.
-void AppendDoubleToStr(QString &Out, double X, int Decimals, QChar Separator = QChar());
+// The most characters DoubleToStr gives.
+inline constexpr int kMaxDoubleChars = 48;
+// DoubleToStr's text with "." as the separator, as ASCII characters at Out (room for
+// kMaxDoubleChars); returns how many. For writers of bytes, without a string per number.
+int DoubleToChars(char *Out, double X, int Decimals);
 bool IsNumeric(const QString &Value);
 bool IsInteger(const QString &Value);
 // Float text with "." as separator, or Default when Value is not float text.

@@ -9,6 +9,7 @@
 #include "core/project/projectscopes.h"
 #include "core/sequence/headervalue.h"
 #include "core/sequence/routinetable.h"
+#include "core/sequence/routinewriter.h"
 #include "core/sequence/sequencecolumns.h"
 #include "core/sequence/sequencefile.h"
 #include "platform/error.h"
@@ -19,6 +20,7 @@
 #include <QFileInfo>
 #include <QMetaMethod>
 #include <QSet>
+#include <utility>
 
 namespace tev {
 
@@ -520,6 +522,7 @@ void TTevProject::ReadSequenceFile(const QString &AFileName)
 {
     SetFileName(AFileName);
     FFile = std::make_shared<const CompactLines>();
+    FSpareBlocks = {};
     FFileLines.clear();
     FReadComplete = false;
     FLoadError.clear();
@@ -754,7 +757,8 @@ SequenceFileContent TTevProject::MakeFileContent()
     // The file as last read or written sizes the buffer: a save changes little of it.
     const qsizetype size = FFile->fileTextSize();
     SequenceFileBuilder out(LinesEncoding(), size + size / 16 + 4096,
-                            std::max(FFile->count(), qsizetype(FCDSChars->recordCount())) + 64);
+                            std::max(FFile->count(), qsizetype(FCDSChars->recordCount())) + 64,
+                            std::exchange(FSpareBlocks, {}));
     WriteHeader(out);
     try {
         WriteRoutine(out);
@@ -768,6 +772,7 @@ SequenceFileContent TTevProject::MakeFileContent()
 
 void TTevProject::PutFile(const QString &FileName, const SequenceFileContent &Content)
 {
+    FSpareBlocks = FFile->blocks();
     FFile = Content.lines;
     FFileLines.clear();
     const QString target =

@@ -432,6 +432,8 @@ private:
     std::unique_ptr<MemDataSet> FCDSProject;
     // The file lines, shared with the rows the characteristics keep.
     std::shared_ptr<const CompactLines> FFile = std::make_shared<const CompactLines>();
+    // The blocks of the file lines before the last write, which the next write writes into.
+    CompactBlocks FSpareBlocks;
     mutable QStringList FFileLines;
     QString FLoadError;
     TStringList FGroups;

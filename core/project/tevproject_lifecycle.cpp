@@ -416,6 +416,7 @@ void TTevProject::Close()
     FExistsInDatabase = false;
     FRelativeFileName.clear();
     FFile = std::make_shared<const CompactLines>();
+    FSpareBlocks = {};
     FFileLines.clear();
     FGroups.Clear();
     FReadComplete = false;

@@ -40,7 +40,7 @@ template <typename Lines> CompactLines CompactLines::build(const Lines &lines, q
                std::any_of(line.begin(), line.end(), [](QChar c) { return c.unicode() > 0xff; });
     }
     result.m_wide = wide;
-    result.m_starts.reserve(size_t(count) + 1);
+    result.m_starts.reserve(count + 1);
     if (wide)
         result.m_wideText.reserve(total);
     else
@@ -75,7 +75,7 @@ CompactLines CompactLines::fromLines(const QStringList &lines)
     return build(lines, lines.size());
 }
 
-CompactLines CompactLines::fromLatin1Block(QByteArray block, std::vector<qsizetype> starts)
+CompactLines CompactLines::fromLatin1Block(QByteArray block, QList<qsizetype> starts)
 {
     CompactLines result;
     result.m_narrow = std::move(block);
@@ -86,11 +86,21 @@ CompactLines CompactLines::fromLatin1Block(QByteArray block, std::vector<qsizety
 
 QString CompactLines::line(qsizetype index) const
 {
-    const qsizetype start = m_starts[size_t(index)];
-    const qsizetype length = m_starts[size_t(index) + 1] - start - m_lineEnd;
+    const qsizetype start = m_starts[index];
+    const qsizetype length = m_starts[index + 1] - start - m_lineEnd;
     if (m_wide)
         return m_wideText.mid(start, length);
     return QString::fromLatin1(m_narrow.constData() + start, length);
+}
+
+LineView CompactLines::lineView(qsizetype index) const
+{
+    const qsizetype start = m_starts[index];
+    const qsizetype length = m_starts[index + 1] - start - m_lineEnd;
+    if (m_wide)
+        return {nullptr, reinterpret_cast<const char16_t *>(m_wideText.constData()) + start,
+                length};
+    return {m_narrow.constData() + start, nullptr, length};
 }
 
 QStringList CompactLines::toStringList() const

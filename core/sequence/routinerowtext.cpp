@@ -5,6 +5,8 @@
 #include "core/sequence/sequencecolumns.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 namespace tev {
 
@@ -38,18 +40,62 @@ private:
     qsizetype m_at = 0;
 };
 
-// The field at a position of a line; a null view when the line has fewer fields.
-QStringView fieldAt(QStringView line, qsizetype position)
+// The span of the field at a position of a line: where it begins and ends; nullopt when the line
+// has fewer fields.
+template <typename Char>
+std::optional<std::pair<qsizetype, qsizetype>> fieldSpan(const Char *chars, qsizetype n,
+                                                         qsizetype position)
 {
     qsizetype start = 0;
-    for (qsizetype i = 0; i < position; ++i) {
-        const qsizetype tab = FindTab(line, start);
-        if (tab < 0)
-            return {};
-        start = tab + 1;
+    qsizetype i = 0;
+    for (qsizetype field = 0;; ++i) {
+        if (i == n || chars[i] == Char('\t')) {
+            if (field == position)
+                return std::make_pair(start, i);
+            if (i == n)
+                return std::nullopt;
+            ++field;
+            start = i + 1;
+        }
     }
-    const qsizetype tab = FindTab(line, start);
-    return line.sliced(start, (tab < 0 ? line.size() : tab) - start);
+}
+
+// The field at a position of a line as text; a null text when the line has fewer fields.
+QString fieldText(const LineView &line, qsizetype position)
+{
+    if (line.latin1) {
+        const auto span = fieldSpan(line.latin1, line.size, position);
+        return span ? QString::fromLatin1(line.latin1 + span->first, span->second - span->first)
+                    : QString();
+    }
+    const auto span = fieldSpan(line.utf16, line.size, position);
+    if (!span)
+        return {};
+    // Not null when empty: the field is there.
+    QString text(span->second - span->first, Qt::Uninitialized);
+    std::copy(line.utf16 + span->first, line.utf16 + span->second, text.data());
+    return text;
+}
+
+// Where each of the first `limit` fields of a line begins, and one entry more (RowFields);
+// returns the fields counted.
+template <typename Char>
+qsizetype splitStarts(const Char *chars, qsizetype n, qsizetype limit,
+                      std::vector<qsizetype> &starts)
+{
+    starts.resize(size_t(limit) + 1);
+    qsizetype *const out = starts.data();
+    out[0] = 0;
+    qsizetype found = 1;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (chars[i] == Char('\t')) {
+            out[found++] = i + 1;
+            if (found > limit)
+                return found;
+        }
+    }
+    out[found] = n + 1;
+    return found;
 }
 
 // What WriteCfgString does to a list of these lines, on the text itself: the first line named
@@ -213,16 +259,25 @@ QString RoutineRowText::row(quint32 row) const
     return (at & kOwnRow) ? m_ownRows[qsizetype(at & ~kOwnRow)] : m_lines->line(qsizetype(at));
 }
 
+LineView RoutineRowText::rowView(quint32 row) const
+{
+    const quint32 at = m_rows[row];
+    if (at & kOwnRow) {
+        const QString &own = m_ownRows[qsizetype(at & ~kOwnRow)];
+        return {nullptr, reinterpret_cast<const char16_t *>(own.constData()), own.size()};
+    }
+    return m_lines->lineView(qsizetype(at));
+}
+
 QString RoutineRowText::trimmedValue(quint32 row, const LineColumn &column) const
 {
     if (column.position < 0)
         return {};
-    const QString line = this->row(row);
-    const QStringView field = fieldAt(line, column.position);
-    // A null view: the row is too short to hold the line.
+    const QString field = fieldText(rowView(row), column.position);
+    // A null text: the row is too short to hold the line.
     if (field.isNull())
         return {};
-    return TrimText(column.lead.isEmpty() ? field.toString() : column.lead + field.toString());
+    return TrimText(column.lead.isEmpty() ? field : column.lead + field);
 }
 
 void RoutineRowText::ruleValues(quint32 row, quint32 extra, QString &formula,
@@ -334,33 +389,48 @@ QString RoutineRowText::paramValue(quint32 row, quint32 extra, QStringView name)
         m_lastPosition = lineColumn(m_lastName).position;
     }
     const qsizetype p = m_lastPosition;
-    return p < 0 ? QString() : fieldAt(this->row(row), p).toString();
+    return p < 0 ? QString() : fieldText(rowView(row), p);
 }
 
-bool RoutineRowText::routineValues(quint32 row, quint32 extra, std::vector<QStringView> &values,
-                                   std::vector<QStringView> &scratch, QString &rowText,
-                                   QString &formula, QString &algorithm) const
+void RoutineRowText::rowFields(quint32 row, RowFields &fields) const
+{
+    fields.line = rowView(row);
+    const LineView &line = fields.line;
+    fields.count = line.latin1 ? splitStarts(line.latin1, line.size, m_columnCount, fields.starts)
+                               : splitStarts(line.utf16, line.size, m_columnCount, fields.starts);
+}
+
+const std::vector<RoutineRowText::RoutineRun> *RoutineRowText::routineRuns() const
 {
     if (!m_plainNames)
-        return false;
-    if (m_routinePos.empty()) {
-        for (const SequenceColumn &c : kSequenceColumns)
-            m_routinePos.push_back(
-                lineColumn(QString::fromLatin1(c.name.data(), qsizetype(c.name.size()))).position);
+        return nullptr;
+    if (!m_routineRuns.empty())
+        return &m_routineRuns;
+    auto ruleValue = [](qsizetype column) {
+        return column == kFormulaColumn     ? RuleValue::Formula
+               : column == kAlgorithmColumn ? RuleValue::Algorithm
+                                            : RuleValue::None;
+    };
+    for (size_t i = 0; i < kSequenceColumns.size(); ++i) {
+        const SequenceColumn &c = kSequenceColumns[i];
+        if (c.source != ColumnSource::Params)
+            continue;
+        const qsizetype column = qsizetype(i);
+        const qsizetype position =
+            lineColumn(QString::fromLatin1(c.name.data(), qsizetype(c.name.size()))).position;
+        const RuleValue rule = ruleValue(column);
+        if (!m_routineRuns.empty()) {
+            RoutineRun &last = m_routineRuns.back();
+            if (rule == RuleValue::None && last.rule == RuleValue::None &&
+                last.column + last.count == column && last.position >= 0 &&
+                position == last.position + last.count) {
+                ++last.count;
+                continue;
+            }
+        }
+        m_routineRuns.push_back({column, 1, position, rule});
     }
-    rowText = this->row(row);
-    const qsizetype fieldCount = SplitFields(rowText, m_columnCount, scratch);
-    values.resize(m_routinePos.size());
-    for (size_t i = 0; i < m_routinePos.size(); ++i) {
-        const qsizetype p = m_routinePos[i];
-        values[i] = p >= 0 && p < fieldCount ? scratch[size_t(p)] : QStringView();
-    }
-    if (extra != kNoRule) {
-        ruleValues(row, extra, formula, algorithm);
-        values[size_t(kFormulaColumn)] = formula;
-        values[size_t(kAlgorithmColumn)] = algorithm;
-    }
-    return true;
+    return &m_routineRuns;
 }
 
 } // namespace tev

@@ -75,17 +75,41 @@ public:
     // The value of the first line named Name (without regard to case) of that text.
     QString paramValue(quint32 row, quint32 extra, QStringView name) const;
 
-    // Each of the 65 routine columns' value in that text (the first line of its name), for the
-    // writer, without building the text. False when the column names hold something that only
-    // the built text answers exactly (text beyond ASCII, "=", FORMULA or ALGORITHM twice).
-    // The views point into rowText, formula and algorithm.
-    bool routineValues(quint32 row, quint32 extra, std::vector<QStringView> &values,
-                       std::vector<QStringView> &scratch, QString &rowText, QString &formula,
-                       QString &algorithm) const;
+    // Where a row's fields lie, for the writer: the row's characters as they are kept (no text
+    // is made of them) and where each of its first columnCount() fields begins.
+    struct RowFields
+    {
+        LineView line;
+        // Where field i begins, for i up to the fields kept; the field ends one before where
+        // the next begins, which after the last field is one past the end of the line.
+        std::vector<qsizetype> starts;
+        // The row's fields, counted up to one beyond columnCount().
+        qsizetype count = 0;
+    };
+    void rowFields(quint32 row, RowFields &fields) const;
+
+    // Routine columns that the row gives (ColumnSource::Params), in runs of columns whose
+    // fields follow one another in a row, from `position` (-1: a column the row does not hold).
+    // FORMULA and ALGORITHM stand in runs of their own, as a row's "@" rule replaces them.
+    enum class RuleValue { None, Formula, Algorithm };
+    struct RoutineRun
+    {
+        qsizetype column = 0;
+        qsizetype count = 0;
+        qsizetype position = -1;
+        RuleValue rule = RuleValue::None; // the "@" rule's value that replaces the run's field
+    };
+    // Each routine column's value is the field of the run's position, the "@" rule's values
+    // (ruleValues) apart. Null when the column names hold something that only the built text
+    // answers exactly (text beyond ASCII, "=", FORMULA or ALGORITHM twice).
+    const std::vector<RoutineRun> *routineRuns() const;
+
+    // The "@" rule's two values of a row: FORMULA without its "@" and the algorithm of the row
+    // that extra names (ruleWithAlgorithmOf), both trimmed.
+    void ruleValues(quint32 row, quint32 extra, QString &formula, QString &algorithm) const;
 
 private:
-    // The "@" rule's two values of a row.
-    void ruleValues(quint32 row, quint32 extra, QString &formula, QString &algorithm) const;
+    LineView rowView(quint32 row) const;
     QString trimmedValue(quint32 row, const LineColumn &column) const;
 
     // The names stay in the line: a table of them would cost several times the line when it
@@ -103,9 +127,8 @@ private:
     bool m_plainNames = true;
     LineColumn m_formula;
     LineColumn m_algorithm;
-    // The column of each routine column's name, -1 when the line has none; found at the first
-    // write.
-    mutable std::vector<qsizetype> m_routinePos;
+    // The routine columns' runs, found at the first write.
+    mutable std::vector<RoutineRun> m_routineRuns;
 };
 
 } // namespace tev

@@ -5,14 +5,13 @@
 #include <QStringView>
 #include <memory>
 
-// Reading and writing the routine table of a sequence file: one characteristic per line, 65
+// Reading the routine table of a sequence file: one characteristic per line, 65
 // tab-separated columns (sequencecolumns.h). The project drives these with its datasets; the
 // caller sets the decimal separator to "." and keeps the dataset's controls quiet.
 namespace tev {
 
 class MemDataSet;
 class CompactLines;
-class SequenceFileBuilder;
 class TStringList;
 
 struct RoutineTarget
@@ -30,12 +29,6 @@ struct RoutineTarget
 // rows read before it stay.
 void ReadRoutineRows(const QString &RefFileName, const QString &RefProjectName,
                      const std::shared_ptr<const CompactLines> &Lines, RoutineTarget &Target);
-
-// Writes the rows of the active characteristics in the dataset's current order, each column's
-// value followed by a TAB, one line each. The caller switches the filter off. Throws tev::Error
-// for a characteristic whose label the reader would not read back (blank, or beginning with "$"
-// once trimmed); the rows before it are written.
-void WriteRoutineRows(MemDataSet &Chars, SequenceFileBuilder &Out);
 
 // The value of the first line named Name (without regard to case) of name=value lines joined by
 // CR LF; empty when there is none. For walks over many records, where a list per record costs.

@@ -5,10 +5,10 @@
 #include "platform/file/regularfile.h"
 
 #include <QFile>
+#include <QList>
 
 #include <algorithm>
 #include <optional>
-#include <vector>
 
 namespace tev {
 
@@ -47,12 +47,12 @@ namespace {
 // Where each line of a Windows-1252 file begins, and after the last where its bytes end, when
 // the bytes can be kept as the file's lines: each line ends in CR LF, the last one too, and each
 // byte is the character of its own number (none from 0x80 to 0x9F). Otherwise nothing.
-std::optional<std::vector<qsizetype>> Latin1LineStarts(const QByteArray &bytes)
+std::optional<QList<qsizetype>> Latin1LineStarts(const QByteArray &bytes)
 {
     const char *const begin = bytes.constData();
     const char *const end = begin + bytes.size();
-    std::vector<qsizetype> starts;
-    starts.reserve(size_t(std::count(begin, end, '\n')) + 1);
+    QList<qsizetype> starts;
+    starts.reserve(std::count(begin, end, '\n') + 1);
     starts.push_back(0);
     for (const char *at = begin; at < end; ++at) {
         const auto byte = static_cast<unsigned char>(*at);
@@ -82,7 +82,7 @@ CompactLines LoadSequenceText(const QString &FileName, const TEncoding::Ptr &Enc
         // Nearly every sequence: its bytes are its lines, and no text of the whole file is made
         // beside them (a large block freed after the read stays with the process).
         if (encoding->CodePage() == 1252 && preamble.isEmpty())
-            if (std::optional<std::vector<qsizetype>> starts = Latin1LineStarts(bytes))
+            if (std::optional<QList<qsizetype>> starts = Latin1LineStarts(bytes))
                 return CompactLines::fromLatin1Block(std::move(bytes), std::move(*starts));
         QByteArrayView view(bytes);
         if (!preamble.isEmpty() && view.startsWith(preamble))

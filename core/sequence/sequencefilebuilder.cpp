@@ -7,16 +7,28 @@
 namespace tev {
 
 SequenceFileBuilder::SequenceFileBuilder(TEncoding::Ptr encoding, qsizetype expectedSize,
-                                         qsizetype expectedLines)
+                                         qsizetype expectedLines, CompactBlocks spare)
     : m_encoding(encoding ? std::move(encoding) : TEncoding::ANSI())
     , m_direct(m_encoding->CodePage() == 1252)
 {
     if (m_direct) {
-        m_bytes = QByteArray(std::max<qsizetype>(expectedSize, 256), Qt::Uninitialized);
-        PreferLargePages(m_bytes.data(), size_t(m_bytes.size()));
+        const qsizetype size = std::max<qsizetype>(expectedSize, 256);
+        if (spare.bytes.isDetached() && spare.bytes.capacity() >= size) {
+            m_bytes = std::move(spare.bytes);
+            m_bytes.resize(m_bytes.capacity());
+        } else {
+            // A spare too small goes before the new block is made.
+            spare.bytes = QByteArray();
+            m_bytes = QByteArray(size, Qt::Uninitialized);
+            PreferLargePages(m_bytes.data(), size_t(m_bytes.size()));
+        }
         m_out = m_bytes.data();
         m_limit = m_out + m_bytes.size();
-        m_starts.reserve(size_t(expectedLines) + 1);
+        if (spare.starts.isDetached()) {
+            m_starts = std::move(spare.starts);
+            m_starts.clear();
+        }
+        m_starts.reserve(expectedLines + 1);
         m_starts.push_back(0);
     } else {
         m_text.reserve(expectedSize);
@@ -88,6 +100,15 @@ void SequenceFileBuilder::appendOther(QStringView text)
         }
     }
     m_out = out;
+}
+
+void SequenceFileBuilder::appendOtherLatin1(const char *text, qsizetype n)
+{
+    if (!m_direct) {
+        m_text += QLatin1String(text, n);
+        return;
+    }
+    appendOther(QString::fromLatin1(text, n));
 }
 
 void SequenceFileBuilder::endLine()

@@ -6,8 +6,8 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
+#include <cstring>
 #include <memory>
-#include <vector>
 
 // The bytes of a sequence file, made as its lines are written: the encoding's byte-order mark,
 // then each line followed by CR LF, exactly as the encoding's GetBytes gives the whole text.
@@ -34,9 +34,11 @@ class SequenceFileBuilder
 {
 public:
     // expectedSize and expectedLines: about how many characters and lines the file will have,
-    // to size the buffers at once.
+    // to size the buffers at once. spare: the blocks of an earlier file's lines, written into
+    // when nothing else holds them and they are large enough (memory the process has touched
+    // already costs no faults, and the system copies from it faster than from fresh memory).
     SequenceFileBuilder(TEncoding::Ptr encoding, qsizetype expectedSize,
-                        qsizetype expectedLines = 0);
+                        qsizetype expectedLines = 0, CompactBlocks spare = {});
     // Moved, never copied: the write position points into the buffer.
     SequenceFileBuilder(SequenceFileBuilder &&) = default;
     SequenceFileBuilder &operator=(SequenceFileBuilder &&) = default;
@@ -62,6 +64,23 @@ public:
         }
         appendOther(text);
     }
+    // Appends Latin-1 text (one byte per character, ASCII digits among them).
+    void appendLatin1(const char *text, qsizetype n)
+    {
+        if (m_direct && n <= m_limit - m_out && !m_pendingHigh) {
+            // Latin-1 is Windows-1252 but for the C1 controls, 0x80 to 0x9F.
+            const auto *in = reinterpret_cast<const unsigned char *>(text);
+            bool control = false;
+            for (qsizetype i = 0; i < n; ++i)
+                control |= (in[i] & 0xE0) == 0x80;
+            if (!control) {
+                std::memcpy(m_out, text, size_t(n));
+                m_out += n;
+                return;
+            }
+        }
+        appendOtherLatin1(text, n);
+    }
     // Appends an ASCII character.
     void append(char c)
     {
@@ -86,6 +105,7 @@ public:
 private:
     // What append leaves: text beyond ASCII, a full buffer, the other encodings.
     void appendOther(QStringView text);
+    void appendOtherLatin1(const char *text, qsizetype n);
     // A unit that is not its own byte in Windows-1252; returns where the next unit is.
     const char16_t *encodeOther(const char16_t *at, const char16_t *end, char *&out);
     void noteUnencodable(QStringView character);
@@ -99,7 +119,7 @@ private:
     char *m_out = nullptr;
     char *m_limit = nullptr;
     // Where each line begins in m_bytes.
-    std::vector<qsizetype> m_starts;
+    QList<qsizetype> m_starts;
     // Every character so far is its own byte, so that the bytes are the lines' Latin-1 text.
     bool m_latin1 = true;
     // The high surrogate that ended the last piece, written as "?": a low one right after it

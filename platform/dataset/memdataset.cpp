@@ -978,6 +978,12 @@ QVariant MemDataSet::storedValue(int index) const
     return r ? r->values.get(index) : QVariant();
 }
 
+const RecordValues *MemDataSet::valuesInPlace() const
+{
+    const Record *r = readsBuffer() ? nullptr : readRecord();
+    return r ? &r->values : nullptr;
+}
+
 void MemDataSet::appendAsString(int index, QString &out) const
 {
     const Record *r = readsBuffer() ? nullptr : readRecord();

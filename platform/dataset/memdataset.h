@@ -24,6 +24,7 @@
 // modified edit buffer (an unmodified one is cancelled), as the data layer does.
 
 #include "platform/dataset/dataset.h"
+#include "platform/dataset/recordvalues.h"
 
 #include <QHash>
 #include <QStringList>
@@ -170,6 +171,10 @@ public:
     // The characters of storedValue when it is a text read from a record (not the edit buffer),
     // without making the variant; valid until the dataset changes.
     std::optional<QStringView> storedTextView(int index) const;
+    // The current record's values where the record keeps them (RecordValues::storedAt), for
+    // readers of many records; null while the fields read the edit buffer, or when there is no
+    // record. Valid until the dataset changes.
+    const RecordValues *valuesInPlace() const;
     // Appends the current record's value as its field's asString gives it, without a variant
     // for integers and texts of a record that is not being edited.
     void appendAsString(int index, QString &out) const;

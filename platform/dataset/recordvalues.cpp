@@ -381,6 +381,40 @@ std::vector<QVariant> RecordValues::toVector() const
     return values;
 }
 
+StoredValue RecordValues::storedAt(int index) const
+{
+    const RecordLayout::Slot &s = m_layout->slot(index);
+    StoredValue value;
+    switch (s.kind) {
+    case RecordLayout::Kind::Integer:
+        if (!isNull(m_data, s.nullBit)) {
+            value.kind = StoredValue::Kind::Integer;
+            value.integer = *at<qint32>(m_data, s.offset);
+        }
+        break;
+    case RecordLayout::Kind::Double:
+        if (!isNull(m_data, s.nullBit)) {
+            value.kind = StoredValue::Kind::Double;
+            value.number = *at<double>(m_data, s.offset);
+        }
+        break;
+    case RecordLayout::Kind::Text: {
+        const TextStore::Place place = *at<TextStore::Place>(m_data, s.offset);
+        if (place.length != TextStore::kNull) {
+            value.kind = StoredValue::Kind::Text;
+            value.text = m_layout->texts().view(place);
+        }
+        break;
+    }
+    case RecordLayout::Kind::Variant:
+        value.variant = at<QVariant>(m_data, s.offset);
+        if (value.variant->isValid())
+            value.kind = StoredValue::Kind::Variant;
+        break;
+    }
+    return value;
+}
+
 bool RecordValues::appendText(int index, QString &out) const
 {
     const RecordLayout::Slot &s = m_layout->slot(index);

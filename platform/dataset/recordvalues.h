@@ -79,6 +79,18 @@ private:
     std::unique_ptr<TextStore> m_texts = std::make_unique<TextStore>();
 };
 
+// A value read where a record keeps it, without making a variant: the member that kind names
+// holds it. A memo's variant stays in the record, valid until the record changes.
+struct StoredValue
+{
+    enum class Kind { Null, Integer, Double, Text, Variant };
+    Kind kind = Kind::Null;
+    qint32 integer = 0;
+    double number = 0;
+    QStringView text;
+    const QVariant *variant = nullptr;
+};
+
 class RecordValues
 {
 public:
@@ -109,6 +121,8 @@ public:
     std::optional<bool> equals(int index, const QVariant &v) const;
     // Order of the two records' values of one field: null first, then by value.
     int compare(int index, const RecordValues &other) const;
+    // The value in place; valid until the record or the texts of the dataset change.
+    StoredValue storedAt(int index) const;
     // Appends an integer or text value as text (nothing for null); false for other kinds.
     bool appendText(int index, QString &out) const;
     // The value's hash as KeyHash gives it for the value as a variant.

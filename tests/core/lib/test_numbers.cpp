@@ -161,7 +161,13 @@ INSTANTIATE_TEST_SUITE_P(
         DoubleToStrCase{1e-20, 2, '.', "0.00"}, DoubleToStrCase{0.5, 0, '.', "1"},
         DoubleToStrCase{99999999999999.95, 1, '.', "100000000000000.0"},
         DoubleToStrCase{999999999999999.0, 0, '.', "999999999999999"},
-        DoubleToStrCase{1e15, 2, '.', "1E15"}, DoubleToStrCase{-1.5e20, 2, ',', "-1,5E20"}));
+        DoubleToStrCase{1e15, 2, '.', "1E15"}, DoubleToStrCase{-1.5e20, 2, ',', "-1,5E20"},
+        // Whole numbers of units of the last place, written as they are, and values near them.
+        DoubleToStrCase{-123.125, 3, ',', "-123,125"},
+        DoubleToStrCase{0.001, 18, '.', "0.001000000000000000"},
+        DoubleToStrCase{0.1 + 0.2, 17, '.', "0.30000000000000000"},
+        DoubleToStrCase{999999999999999.5, 0, '.', "1E15"},
+        DoubleToStrCase{-0.0004, 3, '.', "0.000"}));
 
 TEST(SysFloatToStr, WritesTheGeneralFormatWithAPoint)
 {

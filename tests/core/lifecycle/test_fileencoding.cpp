@@ -126,3 +126,31 @@ TEST_F(FileEncoding, AnEncodingThatHoldsTheCharactersAsksNothing)
     EXPECT_EQ(m_project.ProjectName(), kName);
     EXPECT_EQ(m_project.ChangeState(), 0u);
 }
+
+// Saves one after another write each file into the blocks of the lines before the last: a save
+// cancelled between them leaves the file lines as the file still is, and the next save is whole.
+TEST_F(FileEncoding, ACancelledSaveBetweenSavesLeavesTheFileLinesAsTheFile)
+{
+    createWork(SequenceTree::Line1, "Line 1", {SequenceTree::Housing});
+    const QString fileName = m_tree.file(SequenceTree::Line1);
+    auto fileText = [&] { return TEncoding::Windows1252()->GetString(readBytes(fileName)); };
+    Asked asked;
+    answerWith(m_project, asked, TUnencodableAnswer::Cancel);
+    for (const char *name : {"Line A", "Line B"}) {
+        m_project.SetProjectName(name);
+        m_project.Save();
+        EXPECT_EQ(m_project.FileText(), fileText()) << name;
+    }
+    const QString saved = fileText();
+    m_project.SetShortDesc(kName);
+    EXPECT_THROW(m_project.SaveHeader(), UnencodableTextError);
+    EXPECT_EQ(fileText(), saved);
+    EXPECT_EQ(m_project.FileText(), saved);
+
+    m_project.SetShortDesc("Plain");
+    m_project.SetProjectName("Line C");
+    m_project.Save();
+    EXPECT_TRUE(fileText().contains("\r\n$PROJECTNAME Line C\r\n"));
+    EXPECT_TRUE(fileText().contains("\r\n$SHORTDESC Plain\r\n"));
+    EXPECT_EQ(m_project.FileText(), fileText());
+}

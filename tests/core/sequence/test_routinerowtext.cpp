@@ -28,6 +28,15 @@ QString columnName(const SequenceColumn &c)
     return QString::fromLatin1(c.name.data(), qsizetype(c.name.size()));
 }
 
+// A field of a row as the writer takes it: from where it begins to the TAB after it.
+QString fieldText(const RoutineRowText::RowFields &fields, qsizetype position)
+{
+    const qsizetype from = fields.starts[size_t(position)];
+    const qsizetype to = fields.starts[size_t(position) + 1] - 1;
+    return fields.line.latin1 ? QString::fromLatin1(fields.line.latin1 + from, to - from)
+                              : QStringView(fields.line.utf16 + from, to - from).toString();
+}
+
 } // namespace
 
 // A row's values taken from the kept row answer exactly what the built name=value text answers:
@@ -67,39 +76,65 @@ TEST(RoutineRowText, ValuesFromTheRowEqualThoseOfTheBuiltText)
     QStringList names = {"LABEL", "formula", "ALGORITHM", "Scale", "POINTNAME", "MISSING", "A"};
     for (const SequenceColumn &c : kSequenceColumns)
         names << columnName(c);
+    // Rows kept as texts of their own (UTF-16), and as lines of a file (one byte a character).
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        RoutineRowText rows(c.columns);
-        for (const Row &r : c.rows)
-            rows.addRow(r.line);
-        for (quint32 i = 0; i < quint32(c.rows.size()); ++i) {
-            SCOPED_TRACE(c.rows[i].line.toStdString());
-            const quint32 rule = c.rows[i].rule;
-            const QString text = rows.text(i, rule);
-            const QString others[] = {text,
-                                      text + "x",
-                                      text.chopped(1),
-                                      QString(),
-                                      "x" + text.sliced(1),
-                                      QString(text).replace("\r\n", "\n"),
-                                      QString(text).replace("=", "\t")};
-            for (const QString &other : others)
-                EXPECT_EQ(rows.textEquals(i, rule, other), text == other) << other.toStdString();
-            for (const QString &name : std::as_const(names))
-                EXPECT_EQ(rows.paramValue(i, rule, name), FirstParamValue(text, name))
-                    << name.toStdString();
-            std::vector<QStringView> values;
-            std::vector<QStringView> scratch;
-            QString rowText;
-            QString formula;
-            QString algorithm;
-            ASSERT_EQ(rows.routineValues(i, rule, values, scratch, rowText, formula, algorithm),
-                      c.plain);
-            if (!c.plain)
-                continue;
-            for (size_t k = 0; k < kSequenceColumns.size(); ++k) {
-                const QString name = columnName(kSequenceColumns[k]);
-                EXPECT_EQ(values[k].toString(), FirstParamValue(text, name)) << name.toStdString();
+        for (const bool ownRows : {true, false}) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(ownRows ? "own rows" : "file lines");
+            QStringList lines;
+            for (const Row &r : c.rows)
+                lines << r.line;
+            RoutineRowText rows(
+                c.columns, std::make_shared<const CompactLines>(CompactLines::fromLines(lines)));
+            for (qsizetype i = 0; i < lines.size(); ++i)
+                ownRows ? rows.addRow(lines[i]) : rows.addLine(i);
+            for (quint32 i = 0; i < quint32(c.rows.size()); ++i) {
+                SCOPED_TRACE(c.rows[i].line.toStdString());
+                const quint32 rule = c.rows[i].rule;
+                const QString text = rows.text(i, rule);
+                const QString others[] = {text,
+                                          text + "x",
+                                          text.chopped(1),
+                                          QString(),
+                                          "x" + text.sliced(1),
+                                          QString(text).replace("\r\n", "\n"),
+                                          QString(text).replace("=", "\t")};
+                for (const QString &other : others)
+                    EXPECT_EQ(rows.textEquals(i, rule, other), text == other)
+                        << other.toStdString();
+                for (const QString &name : std::as_const(names))
+                    EXPECT_EQ(rows.paramValue(i, rule, name), FirstParamValue(text, name))
+                        << name.toStdString();
+                // The writer's values: each routine column of the row's runs, its field or the
+                // "@" rule's value.
+                const std::vector<RoutineRowText::RoutineRun> *runs = rows.routineRuns();
+                ASSERT_EQ(runs != nullptr, c.plain);
+                if (!c.plain)
+                    continue;
+                RoutineRowText::RowFields fields;
+                rows.rowFields(i, fields);
+                QString formula;
+                QString algorithm;
+                if (rule != none)
+                    rows.ruleValues(i, rule, formula, algorithm);
+                qsizetype next = 0;
+                for (const RoutineRowText::RoutineRun &run : *runs) {
+                    for (; next < run.column; ++next)
+                        ASSERT_NE(kSequenceColumns[size_t(next)].source, ColumnSource::Params);
+                    for (qsizetype k = 0; k < run.count; ++k, ++next) {
+                        const QString name = columnName(kSequenceColumns[size_t(next)]);
+                        QString value;
+                        if (rule != none && run.rule == RoutineRowText::RuleValue::Formula)
+                            value = formula;
+                        else if (rule != none && run.rule == RoutineRowText::RuleValue::Algorithm)
+                            value = algorithm;
+                        else if (run.position >= 0 && run.position + k < fields.count)
+                            value = fieldText(fields, run.position + k);
+                        EXPECT_EQ(value, FirstParamValue(text, name)) << name.toStdString();
+                    }
+                }
+                for (; next < qsizetype(kSequenceColumns.size()); ++next)
+                    ASSERT_NE(kSequenceColumns[size_t(next)].source, ColumnSource::Params);
             }
         }
     }

@@ -371,6 +371,50 @@ TEST(MemDataSetKeys, AFieldComparesItsValueAsTheValueCompares)
     ds->cancel();
 }
 
+// A record's values read in place are its fields' values, each of its kind; the edit buffer is
+// not read in place.
+TEST(MemDataSetKeys, ValuesInPlaceAreTheFieldValues)
+{
+    using Kind = tev::StoredValue::Kind;
+    auto ds = makeDataSet({{1, "a", "g1", 1.5}, {2, "b", {}, {}}});
+    ds->first();
+    ds->edit();
+    ds->fieldByName("NOTE").setAsString("memo");
+    ds->post();
+    auto check = [&](const char *where) {
+        const tev::RecordValues *values = ds->valuesInPlace();
+        ASSERT_NE(values, nullptr) << where;
+        for (int i = 0; i < ds->fieldCount(); ++i) {
+            const QVariant expected = ds->field(i).value();
+            const tev::StoredValue v = values->storedAt(i);
+            QVariant actual;
+            switch (v.kind) {
+            case Kind::Null:
+                break;
+            case Kind::Integer:
+                actual = v.integer;
+                break;
+            case Kind::Double:
+                actual = v.number;
+                break;
+            case Kind::Text:
+                actual = v.text.toString();
+                break;
+            case Kind::Variant:
+                actual = *v.variant;
+                break;
+            }
+            EXPECT_EQ(actual, expected) << where << " " << qPrintable(ds->field(i).fieldName());
+        }
+    };
+    check("first record");
+    ds->next();
+    check("second record");
+    ds->edit();
+    EXPECT_EQ(ds->valuesInPlace(), nullptr);
+    ds->cancel();
+}
+
 TEST(MemDataSetKeys, ARecordIsReadByItsKeyWithoutMovingTheCursor)
 {
     auto ds = makeDataSet(sampleRows());
