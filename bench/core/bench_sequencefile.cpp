@@ -23,6 +23,7 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -149,6 +150,30 @@ void BM_WriteSequence(benchmark::State &state)
     state.SetComplexityN(state.range(0));
 }
 
+// The first write after an open, beside the same safe write: the project's lines are still
+// those of the read, so this write fills memory of its own.
+void BM_FirstWriteSequence(benchmark::State &state)
+{
+    const QString &file = sequenceFile(int(state.range(0)));
+    const QString out = QFileInfo(file).path() + QStringLiteral("/first.seq");
+    const QString plain = QFileInfo(file).path() + QStringLiteral("/firstplain.seq");
+    std::unique_ptr<tev::TTevProject> project;
+    const auto open = [&] {
+        project.reset();
+        project = std::make_unique<tev::TTevProject>(nullptr, nullptr);
+        project->SetRootDir(QFileInfo(file).path());
+        project->ReadSequenceFile(file);
+    };
+    open();
+    project->WriteFile(out);
+    QFile written(out);
+    if (!written.open(QIODevice::ReadOnly))
+        qFatal("nothing written");
+    const QByteArray bytes = written.readAll();
+    tevbench::RunAlternately(state, {{"write", [&] { project->WriteFile(out); }, open},
+                                     {"plain", [&] { tev::SaveFileWhole(plain, bytes); }, {}}});
+}
+
 // Peak memory of an operation above what the process held before it, in bytes; and the heap
 // still in use after it.
 struct Peak
@@ -201,6 +226,11 @@ void BM_PeakMemory(benchmark::State &state)
         ->Unit(benchmark::kMillisecond)                                                            \
         ->UseManualTime();                                                                         \
     BENCHMARK(BM_WriteSequence)                                                                    \
+        ->Arg(N)                                                                                   \
+        ->Iterations(ROUNDS)                                                                       \
+        ->Unit(benchmark::kMillisecond)                                                            \
+        ->UseManualTime();                                                                         \
+    BENCHMARK(BM_FirstWriteSequence)                                                               \
         ->Arg(N)                                                                                   \
         ->Iterations(ROUNDS)                                                                       \
         ->Unit(benchmark::kMillisecond)                                                            \
