@@ -121,8 +121,9 @@ void BM_OpenSequence(benchmark::State &state)
 }
 
 // The writer beside a plain write of the bytes it writes, through the same safe write (a
-// temporary file, synced, renamed over the old one); the same bytes written and closed without
-// the sync are shown beside them ("unsynced").
+// temporary file, synced, renamed over the old one). Nothing else writes between them: data
+// left unsynced by another step is written back during the next sync and slows whichever step
+// that is.
 void BM_WriteSequence(benchmark::State &state)
 {
     const QString &file = sequenceFile(int(state.range(0)));
@@ -138,14 +139,6 @@ void BM_WriteSequence(benchmark::State &state)
     const QByteArray bytes = written.readAll();
     tev::SaveFileWhole(plain, bytes);
     tevbench::RunAlternately(state, {{"write", [&] { project.WriteFile(out); }, {}},
-                                     {"unsynced",
-                                      [&] {
-                                          QFile f(plain);
-                                          if (!f.open(QIODevice::WriteOnly) ||
-                                              f.write(bytes) != bytes.size())
-                                              state.SkipWithError("write failed");
-                                      },
-                                      {}},
                                      {"plain", [&] { tev::SaveFileWhole(plain, bytes); }, {}}});
     state.SetComplexityN(state.range(0));
 }
