@@ -13,7 +13,8 @@ namespace {
 // glibc's own starting threshold.
 constexpr int LargeBlockBytes = 128 * 1024;
 
-// The size of a large page on the machines the program runs on.
+// The sizes of a page and of a large page on the machines the program runs on.
+constexpr std::uintptr_t PageBytes = 4096;
 constexpr std::uintptr_t LargePageBytes = 2 * 1024 * 1024;
 
 } // namespace
@@ -35,6 +36,12 @@ void PreferLargePages(void *data, std::size_t size)
     const std::uintptr_t last = (begin + size) & ~(LargePageBytes - 1);
     if (last > first)
         madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE);
+    // The rest is mapped in one call: a fault per page costs a trip through the kernel each,
+    // and in a virtual machine far more than the page's bytes. Older kernels refuse the advice.
+    const std::uintptr_t pagesFirst = (begin + PageBytes - 1) & ~(PageBytes - 1);
+    const std::uintptr_t pagesLast = (begin + size) & ~(PageBytes - 1);
+    if (pagesLast > pagesFirst)
+        madvise(reinterpret_cast<void *>(pagesFirst), pagesLast - pagesFirst, MADV_POPULATE_WRITE);
 #else
     (void)data;
     (void)size;

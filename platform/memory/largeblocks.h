@@ -13,8 +13,9 @@ namespace tev {
 void KeepLargeBlocksReturnable();
 
 // Asks the system to back the untouched block at data (size bytes) with large pages where it
-// can. A large block comes fresh from the system, and filling it page by page costs a fault per
-// 4 KiB page: as much as making the bytes that go into it.
+// can, and to map the whole block at once. A large block comes fresh from the system, and
+// filling it page by page costs a fault per 4 KiB page: as much as making the bytes that go
+// into it.
 void PreferLargePages(void *data, std::size_t size);
 
 } // namespace tev
