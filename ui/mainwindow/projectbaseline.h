@@ -20,7 +20,6 @@ class TProjectBaseline
 public:
     void Take(TTevProject &Project);
     void Clear() { m_taken = false; }
-    bool Taken() const { return m_taken; }
     bool ChangedSince(TTevProject &Project) const;
 
     // A digest of the project record and of the characteristics the filter shows, in order.

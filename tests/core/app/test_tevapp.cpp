@@ -444,14 +444,10 @@ TEST_F(AppObject, TheStartWritesTheWorkFilesAKilledUpdateLeftUnwritten)
         }
         project.Close();
     }
-    {
-        TTevProject master(nullptr, nullptr);
-        master.SetRootDir(tree.root());
-        master.ReadSequenceFile(tree.file(SequenceTree::Housing));
-        ASSERT_TRUE(master.DataSetChars().locate("LABEL", {"H3"}));
-        master.DataSetChars().deleteRecord();
-        master.WriteFile(master.FileName());
-    }
+    tree.editMaster(SequenceTree::Housing, [](MemDataSet &chars) {
+        ASSERT_TRUE(chars.locate("LABEL", {"H3"}));
+        chars.deleteRecord();
+    });
     const auto holdsH3 = [&](const QString &work) {
         QFile file(tree.file(work));
         return file.open(QIODevice::ReadOnly) && file.readAll().contains("\r\nH3\t");

@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QSqlQuery>
-#include <functional>
 
 using namespace tev;
 using namespace tev::test;
@@ -17,19 +16,10 @@ namespace {
 class References : public LifecycleTest
 {
 protected:
-    // Rewrites a master file through a project of its own, as the gauge maker's program would.
-    void editMaster(const QString &relative, const std::function<void(MemDataSet &)> &edit)
-    {
-        TTevProject master(nullptr, nullptr);
-        master.SetRootDir(m_tree.root());
-        master.ReadSequenceFile(m_tree.file(relative));
-        edit(master.DataSetChars());
-        master.WriteFile(master.FileName());
-    }
     // The Housing master: H2's nominal changed, H3 gone, H7 new in group Face.
     void changeHousing()
     {
-        editMaster(SequenceTree::Housing, [](MemDataSet &chars) {
+        m_tree.editMaster(SequenceTree::Housing, [](MemDataSet &chars) {
             ASSERT_TRUE(chars.locate("LABEL", {"H2"}));
             chars.edit();
             chars.fieldByName("NOMINAL").setAsFloat(42.1);
@@ -172,7 +162,7 @@ TEST_F(References, MastersSharingLabelsReachEveryWorkSequence)
         housingRows + QStringList{"7:H1:" + housing2,  "8:H2:" + housing2,  "9:H3:" + housing2,
                                   "10:H4:" + housing2, "11:H5:" + housing2, "12:H6:" + housing2};
     ASSERT_EQ(storedRows("Work/Dup.seq"), dupRows);
-    editMaster(housing2, [](MemDataSet &chars) {
+    m_tree.editMaster(housing2, [](MemDataSet &chars) {
         ASSERT_TRUE(chars.locate("LABEL", {"H2"}));
         chars.edit();
         chars.fieldByName("NOMINAL").setAsFloat(42.1);
@@ -217,7 +207,7 @@ TEST_F(References, APropagationReadsEachWorkSequenceOnce)
 {
     createWork(SequenceTree::Line1, "Line 1", {SequenceTree::Housing});
     createWork(SequenceTree::Line2, "Line 2", {SequenceTree::Housing, SequenceTree::Shaft});
-    editMaster(SequenceTree::Housing, [](MemDataSet &chars) {
+    m_tree.editMaster(SequenceTree::Housing, [](MemDataSet &chars) {
         ASSERT_TRUE(chars.locate("LABEL", {"H2"}));
         chars.edit();
         chars.fieldByName("NOMINAL").setAsFloat(42.1);

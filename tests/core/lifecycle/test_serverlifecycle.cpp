@@ -151,18 +151,12 @@ TEST_F(ServerLifecycle, APropagationWhileTheServerIsGoneChangesNothingAndRunsLat
 {
     createWork(SequenceTree::Line1, "Line 1", {SequenceTree::Housing});
     createWork(SequenceTree::Line2, "Line 2", {SequenceTree::Housing, SequenceTree::Shaft});
-    {
-        // The gauge maker's program changes the master.
-        TTevProject master(nullptr, nullptr);
-        master.SetRootDir(m_tree.root());
-        master.ReadSequenceFile(m_tree.file(SequenceTree::Housing));
-        MemDataSet &chars = master.DataSetChars();
+    m_tree.editMaster(SequenceTree::Housing, [](MemDataSet &chars) {
         ASSERT_TRUE(chars.locate("LABEL", {"H2"}));
         chars.edit();
         chars.fieldByName("NOMINAL").setAsFloat(42.1);
         chars.post();
-        master.WriteFile(master.FileName());
-    }
+    });
     const QStringList storedBefore = storedNominal("H2");
     const QByteArray line1 = readBytes(m_tree.file(SequenceTree::Line1));
     const QByteArray line2 = readBytes(m_tree.file(SequenceTree::Line2));

@@ -47,21 +47,18 @@ protected:
         m_files = {readBytes(m_tree.file(SequenceTree::Line1)),
                    readBytes(m_tree.file(SequenceTree::Line2))};
         m_rows = {storedRows(SequenceTree::Line1), storedRows(SequenceTree::Line2)};
-        TTevProject master(nullptr, nullptr);
-        master.SetRootDir(m_tree.root());
-        master.ReadSequenceFile(m_tree.file(SequenceTree::Housing));
-        MemDataSet &chars = master.DataSetChars();
-        ASSERT_TRUE(chars.locate("LABEL", {"H2"}));
-        chars.edit();
-        chars.fieldByName("NOMINAL").setAsFloat(42.1);
-        chars.post();
-        ASSERT_TRUE(chars.locate("LABEL", {"H3"}));
-        chars.deleteRecord();
-        ASSERT_TRUE(chars.locate("LABEL", {"H6"}));
-        chars.edit();
-        chars.fieldByName("LABEL").setAsString("H7");
-        chars.post();
-        master.WriteFile(master.FileName());
+        m_tree.editMaster(SequenceTree::Housing, [](MemDataSet &chars) {
+            ASSERT_TRUE(chars.locate("LABEL", {"H2"}));
+            chars.edit();
+            chars.fieldByName("NOMINAL").setAsFloat(42.1);
+            chars.post();
+            ASSERT_TRUE(chars.locate("LABEL", {"H3"}));
+            chars.deleteRecord();
+            ASSERT_TRUE(chars.locate("LABEL", {"H6"}));
+            chars.edit();
+            chars.fieldByName("LABEL").setAsString("H7");
+            chars.post();
+        });
     }
 
     // The labels of a work file's routine and, after each, its nominal.

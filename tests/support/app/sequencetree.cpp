@@ -1,5 +1,6 @@
 #include "support/app/sequencetree.h"
 
+#include "core/project/tevproject.h"
 #include "platform/text/tencoding.h"
 
 #include <QDir>
@@ -30,6 +31,16 @@ SequenceTree::SequenceTree()
         // Copies of committed files are read-only when the checkout is; the tests change them.
         QFile::setPermissions(to, QFile::permissions(to) | QFileDevice::WriteOwner);
     }
+}
+
+void SequenceTree::editMaster(const QString &relative,
+                              const std::function<void(MemDataSet &)> &edit) const
+{
+    TTevProject master(nullptr, nullptr);
+    master.SetRootDir(root());
+    master.ReadSequenceFile(file(relative));
+    edit(master.DataSetChars());
+    master.WriteFile(master.FileName());
 }
 
 QByteArray GrownSequence(const QString &FileName, int n, const QString &ProjectName,

@@ -6,6 +6,11 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <functional>
+
+namespace tev {
+class MemDataSet;
+}
 
 namespace tev::test {
 
@@ -33,6 +38,10 @@ public:
     QString root() const { return m_folder.path(); }
     // The full name of a file or folder below the root.
     QString file(const QString &relative) const { return m_folder.file(relative); }
+
+    // Rewrites a master file through a project of its own, as the gauge maker's program would:
+    // edit changes its characteristics.
+    void editMaster(const QString &relative, const std::function<void(MemDataSet &)> &edit) const;
 
     // The fixture's folder in the source tree (read only).
     static QString sourceFolder();

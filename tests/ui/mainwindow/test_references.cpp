@@ -41,6 +41,18 @@ protected:
         return out;
     }
 
+    // W1 and W2 on Housing, and a folder in W2's place so that its file cannot be written;
+    // Housing is clicked.
+    void worksWithW2Unwritable()
+    {
+        createWork(QStringLiteral("Work/W1.seq"), QStringLiteral("W1"));
+        createWork(QStringLiteral("Work/W2.seq"), QStringLiteral("W2"));
+        const QString w2 = m_seq.file(QStringLiteral("Work/W2.seq"));
+        ASSERT_TRUE(QFile::remove(w2));
+        ASSERT_TRUE(QDir().mkdir(w2));
+        click(SequenceTree::Housing);
+    }
+
     // Answers the open picker with files of the sequence folder (or absolute names).
     PickerAnswerGuard answerFiles(const QStringList &files)
     {
@@ -204,13 +216,7 @@ TEST_F(References, UpdateOnAWorkSequenceOffersNoCancel)
 
 TEST_F(References, AnUpdateThatFailsSaysWhichFilesWereWritten)
 {
-    createWork(QStringLiteral("Work/W1.seq"), QStringLiteral("W1"));
-    createWork(QStringLiteral("Work/W2.seq"), QStringLiteral("W2"));
-    // A folder in the second file's place: that file cannot be written.
-    const QString w2 = m_seq.file(QStringLiteral("Work/W2.seq"));
-    ASSERT_TRUE(QFile::remove(w2));
-    ASSERT_TRUE(QDir().mkdir(w2));
-    click(SequenceTree::Housing);
+    ASSERT_NO_FATAL_FAILURE(worksWithW2Unwritable());
     DialogAnswers dialogs({mrOk});
     form().UpdateReferencesBtnClick();
     ASSERT_EQ(dialogs.texts().size(), 1);
@@ -226,12 +232,8 @@ TEST_F(References, AnUpdateThatFailsSaysWhichFilesWereWritten)
 // A work file that an update could not write is named at every start until it can be written.
 TEST_F(References, AFileAnUpdateCouldNotWriteIsNamedAtTheNextStart)
 {
-    createWork(QStringLiteral("Work/W1.seq"), QStringLiteral("W1"));
-    createWork(QStringLiteral("Work/W2.seq"), QStringLiteral("W2"));
+    ASSERT_NO_FATAL_FAILURE(worksWithW2Unwritable());
     const QString w2 = m_seq.file(QStringLiteral("Work/W2.seq"));
-    ASSERT_TRUE(QFile::remove(w2));
-    ASSERT_TRUE(QDir().mkdir(w2));
-    click(SequenceTree::Housing);
     {
         DialogAnswers dialogs({mrOk});
         form().UpdateReferencesBtnClick();
