@@ -274,3 +274,39 @@ TEST_F(UnsavedAtKill, ACleanRunLeavesNoJournal)
     }
     EXPECT_EQ(QDir(m_env.file("DB")).entryList({"*.unsaved-*"}, QDir::Files), QStringList());
 }
+
+// Within a run: the journal names a project from its first write ahead of the file until a save
+// or the user's "No" brings them together again; a project closed with its rows ahead asks at its
+// next open, as closed in this run.
+TEST_F(UnsavedAtKill, TheJournalNamesAProjectFromItsFirstWriteUntilItsFileHoldsTheRows)
+{
+    const std::unique_ptr<TTevApp> app = start();
+    TTevProject &project = app->Project();
+    ASSERT_NE(project.Unsaved(), nullptr);
+    QStringList questions;
+    QObject receiver;
+    QObject::connect(&project, &TTevProject::OnUnsavedChanges, &receiver,
+                     [&](const QString &file, bool earlierRun, TUnsavedAnswer *answer) {
+                         questions << file + (earlierRun ? " earlier run" : " this run");
+                         *answer = TUnsavedAnswer::KeepStored;
+                     });
+    const QString file = m_tree.file(Work);
+    project.OpenFile(file);
+    EXPECT_FALSE(project.Unsaved()->Holds(Work)) << "an open writes nothing ahead of the file";
+    project.SetVersion("9.9");
+    EXPECT_TRUE(project.Unsaved()->Holds(Work));
+    project.Save();
+    EXPECT_FALSE(project.Unsaved()->Holds(Work));
+    project.SetVersion("9.8");
+    EXPECT_TRUE(project.Unsaved()->Holds(Work));
+    EXPECT_TRUE(project.RevertStored());
+    EXPECT_FALSE(project.Unsaved()->Holds(Work));
+    project.SetVersion("9.7");
+    project.Close();
+    EXPECT_TRUE(project.Unsaved()->Holds(Work));
+    project.OpenFile(file);
+    EXPECT_EQ(questions, QStringList({Work + " this run"}));
+    EXPECT_EQ(project.Version(), "9.7");
+    EXPECT_EQ(InFile(file).version, "9.7");
+    EXPECT_FALSE(project.Unsaved()->Holds(Work));
+}
