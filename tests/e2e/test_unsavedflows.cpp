@@ -17,20 +17,21 @@ protected:
     }
 };
 
-// Two projects edited at once and the program killed before either was saved: Yes keeps the
-// edit (the file is written from the database), No takes the database back to the file. Either
-// project then opens unchanged, without a second question.
+// Projects edited at once and the program killed before any was saved: Yes keeps the edit (the
+// file is written from the database), and so does a box closed without an answer; No takes the
+// database back to the file. Each project then opens unchanged, without a second question.
 TEST_F(UnsavedFlows, AfterAKillTheOpenAsksAndShowsWhatTheUserChose)
 {
     createWithWizard(SequenceTree::Housing, "Work/", "W1.seq");
     createWithWizard(SequenceTree::Housing, "Work/", "W2.seq");
+    createWithWizard(SequenceTree::Housing, "Work/", "W3.seq");
     click("Work/W1.seq");
     const QString saved = project().Version();
     ASSERT_NE(saved, "9.9");
     stop();
     {
         AppProcess run(m_env.exeName());
-        for (const QString work : {"Work/W1.seq", "Work/W2.seq"}) {
+        for (const QString work : {"Work/W1.seq", "Work/W2.seq", "Work/W3.seq"}) {
             ASSERT_EQ(run.ask("open " + work), "opened 6 asked=0");
             ASSERT_EQ(run.ask("delete H3"), "deleted");
             ASSERT_EQ(run.ask("version 9.9"), "done");
@@ -44,7 +45,9 @@ TEST_F(UnsavedFlows, AfterAKillTheOpenAsksAndShowsWhatTheUserChose)
         int answer;
         const char *version;
         int characteristics;
-    } cases[] = {{"Work/W1.seq", mrYes, "9.9", 5}, {"Work/W2.seq", mrNo, "", 6}};
+    } cases[] = {{"Work/W1.seq", mrYes, "9.9", 5},
+                 {"Work/W2.seq", mrNo, "", 6},
+                 {"Work/W3.seq", mrCancel, "9.9", 5}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
         const QString version = *c.version ? QString(c.version) : saved;

@@ -183,7 +183,8 @@ void TTevMainForm::ProjectUnencodableText(const QString &Characters, const QStri
 void TTevMainForm::ProjectUnsavedChanges(const QString &FileName, bool EarlierRun,
                                          TUnsavedAnswer *Answer)
 {
-    // As for a stale write: a script's open keeps the stored changes, as documented.
+    // As for a stale write: a script's open keeps the stored changes, as documented. Only an
+    // explicit No takes them back; Enter or a closed box keeps them.
     if ((FScripter && FScripter->Running()) || UserInputBlocker::Active())
         return;
     const QString why = EarlierRun
@@ -193,9 +194,9 @@ void TTevMainForm::ProjectUnsavedChanges(const QString &FileName, bool EarlierRu
                                 QStringLiteral(" The database holds changes that its file lacks."
                                                "\n\nKeep these changes? Yes writes them to the "
                                                "file. No takes the database back to the file."),
-                            buttonSet({mbYes, mbNo}), QString()) == mrYes
-                  ? TUnsavedAnswer::KeepStored
-                  : TUnsavedAnswer::TakeFile;
+                            buttonSet({mbYes, mbNo}), QString()) == mrNo
+                  ? TUnsavedAnswer::TakeFile
+                  : TUnsavedAnswer::KeepStored;
 }
 
 } // namespace tev
