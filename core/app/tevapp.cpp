@@ -1,6 +1,7 @@
 #include "core/app/tevapp.h"
 
 #include "core/constants/tevconst.h"
+#include "core/db/tevconnection.h"
 #include "core/db/tevdatamodule.h"
 #include "core/lang/languages.h"
 #include "core/lib/encodings.h"
@@ -45,10 +46,15 @@ TTevApp::TTevApp(QObject *AOwner, const QString &AExeName)
     FData->UpgradeDatabase(GetAppVersion(AExeName));
     FProject = std::make_unique<TTevProject>(this, FData.get());
     ReadSettings();
-    // Work files that an Update Reference cut short left older than their rows.
-    if (FData->Connected())
+    OpenUnsavedJournal();
+    // Work files that an Update Reference cut short left older than their rows, and new
+    // projects that a run ended before their first save left without a file.
+    if (FData->Connected()) {
         FFinishedAtStart = FProject->FinishReferenceUpdates();
+        FUnsavedAtStart = FProject->WriteUnsavedNewFiles();
+    }
     connect(FData.get(), &TTevDataModule::AfterConnect, this, &TTevApp::CatchUpSystemSettings);
+    connect(FData.get(), &TTevDataModule::AfterConnect, this, &TTevApp::OpenUnsavedJournal);
 }
 
 TTevApp::~TTevApp()
@@ -197,6 +203,24 @@ void TTevApp::CatchUpSystemSettings()
     } catch (const std::exception &e) {
         // A database without its tables yet: the shutdown tries again before it writes.
         qCWarning(lcApp, "The stored settings could not be read: %s", e.what());
+    }
+}
+
+void TTevApp::OpenUnsavedJournal()
+{
+    if (!FData->Database())
+        return;
+    const TJournalPlace place = UnsavedJournalPlace(*FData->Database(), FAppRootDir);
+    if (FJournalPlace == place)
+        return;
+    FJournalPlace = place;
+    try {
+        if (!QDir().mkpath(place.Folder))
+            throw Error(QStringLiteral("The folder \"%1\" cannot be created.").arg(place.Folder));
+        FProject->SetUnsavedJournal(UnsavedJournal::Open(place.Folder, place.Prefix));
+    } catch (const Error &e) {
+        qCWarning(lcApp) << "The journal of unsaved projects cannot be kept:" << e.message();
+        FProject->SetUnsavedJournal(nullptr);
     }
 }
 

@@ -18,6 +18,7 @@
 // The application object is no singleton: whoever needs it is handed it.
 
 #include "core/app/tevsettings.h"
+#include "core/db/journalplace.h"
 #include "core/project/tevproject.h"
 
 #include <QObject>
@@ -86,6 +87,10 @@ public:
     // their rows (TTevProject::FinishReferenceUpdates): the files written, and those that could
     // not be, for the window to tell.
     const TFileReport &FinishedAtStart() const { return FFinishedAtStart; }
+    // What the start did with the new projects that a run ended before their first save left
+    // without a file (TTevProject::WriteUnsavedNewFiles): the files written from their rows, and
+    // those that could not be.
+    const TFileReport &UnsavedAtStart() const { return FUnsavedAtStart; }
 
     bool ServiceMode() const { return FServiceMode; }
     void SetServiceMode(bool Value) { FServiceMode = Value; }
@@ -116,6 +121,10 @@ private:
     void ReadSystemSettings();
     // The connection came up: reads the stored section unless this run has read it already.
     void CatchUpSystemSettings();
+    // Hands the project the journal of unsaved projects for the database the connection names
+    // (UnsavedJournalPlace), unless it has it already. A journal that cannot be made is logged;
+    // the project then records nothing.
+    void OpenUnsavedJournal();
 
     // The section "System" was read from the table in this run.
     bool FSystemSettingsRead = false;
@@ -126,6 +135,8 @@ private:
     QString FProgramDataDir;
     bool FServiceMode = false;
     TFileReport FFinishedAtStart;
+    TFileReport FUnsavedAtStart;
+    std::optional<TJournalPlace> FJournalPlace;
     // Declared so that they are freed in the order settings, project, database module.
     std::unique_ptr<TTevDataModule> FData;
     std::unique_ptr<TTevProject> FProject;

@@ -31,6 +31,17 @@
 // the master references once one is added, so that the user's "No" to saving can write it back
 // (RevertStored); tevproject_stored.cpp.
 //
+// Rows written ahead of the file: from before the first write of a project that its file does not
+// hold yet (an edit written at once, the rows of a Save before its file, a New before its first
+// Save) until its file is written, the project is named in a journal beside the database
+// (UnsavedJournal, SetUnsavedJournal). A run that ends in between leaves the name there. The next
+// open of such a project compares its file with the file its rows write: when they differ,
+// OnUnsavedChanges asks whether the stored changes are kept (the file is written from the rows)
+// or the file is taken back (the rows are written from it); nobody asked (a script), the stored
+// changes are kept. Either way the project opens as one whole state, never as the file's rows
+// merged with newer stored ones. A project whose file is missing (a New cut off before its Save)
+// gets its file from its rows at the next start (WriteUnsavedNewFiles); tevproject_unsaved.cpp.
+//
 // File names that come from files or the database (dependency names, stored project and master
 // names) are resolved against the sequence root only; a name that would reach outside its folder
 // or the root is refused. The operations and properties are reachable through the meta-object
@@ -42,6 +53,7 @@
 #include "core/project/storedstamp.h"
 #include "core/project/tevdefaults.h"
 #include "core/project/unencodabletext.h"
+#include "core/project/unsavedjournal.h"
 #include "core/sequence/compactlines.h"
 #include "core/sequence/filetype.h"
 #include "core/sequence/sequencefilebuilder.h"
@@ -229,6 +241,17 @@ public:
     // Writes the files of the folder that the database has but the disk lacks.
     Q_INVOKABLE void RecoverDirectory(const QString &APath);
 
+    // The journal of the projects whose rows this installation wrote ahead of their files (none:
+    // nothing is recorded); the project owns it.
+    void SetUnsavedJournal(std::unique_ptr<UnsavedJournal> Journal);
+    const UnsavedJournal *Unsaved() const { return FUnsaved.get(); }
+    // Writes the file of every project that the journal names and whose file is missing (a New
+    // cut off before its Save) from its rows, and takes it off the journal; the open project is
+    // closed when there is one. The report lists the files written (Copied) and those that
+    // could not be (Failed, "name: reason"), which are tried again at the next call. Runs at
+    // the start.
+    TFileReport WriteUnsavedNewFiles();
+
     // The stored project as this client last read or wrote it.
     const TStoredStamp &StoredStamp() const { return FStoredStamp; }
     // Whether this client wrote the project to the database since it was last opened or saved
@@ -312,6 +335,10 @@ Q_SIGNALS:
     // it).
     void OnUnencodableText(const QString &Characters, const QString &EncodingName,
                            tev::TUnencodableAnswer *Answer);
+    // An open found the project's rows newer than its file (FileName, relative to the root):
+    // a run ended before it was saved (EarlierRun), or this run closed it unsaved. The handler
+    // sets the answer (NotAsked when it leaves it: the stored changes are kept).
+    void OnUnsavedChanges(const QString &FileName, bool EarlierRun, tev::TUnsavedAnswer *Answer);
 
 protected:
     // Set by the life-cycle operations (opening, loading from and creating in the database).
@@ -376,6 +403,23 @@ private:
     void PrepareSavedHeader();
     // OpenFile of a file inside the root, without finishing earlier updates first.
     void OpenCheckedFile(const QString &AFileName);
+    // After an open that failed: the project closed, the views told, the error left to go on.
+    void CloseAfterFailedOpen();
+    // The journal of rows written ahead of the file: the project's name is entered before such a
+    // write (a journal that cannot be written is logged, and the write goes on), and taken off
+    // once the file holds the rows again.
+    void NoteRowsAhead(const QString &Relative);
+    void NoteRowsInStep(const QString &Relative);
+    // Before a work sequence that the journal names opens: settles its rows and its file into
+    // one state (the question, OnUnsavedChanges, when they differ). The project is closed.
+    void SettleUnsaved(const QString &AFileName);
+    // The rows written from the open file (read as ReadSequenceFile reads it): what only the
+    // rows know of a characteristic (its source, its first group) stays, and characteristics
+    // that the file does not list stay as inactive ones.
+    void WriteRowsFromFile(const QString &AFileName);
+    // Records of the file that the rows no longer have (deleted since the save) take their
+    // source back from the project's masters: the first master whose routine lists the label.
+    void TakeSourcesFromMasters(int ProjectId, const std::vector<MemDataSet::Bookmark> &Records);
     // Finishes earlier updates (FinishReferenceUpdates) and throws tev::Error for a file that is
     // still older than its rows: opened, it would bring back what the update removed.
     void RefuseUnwrittenFile(const QString &AFileName);
@@ -446,6 +490,10 @@ private:
     // The characteristic rows may differ from what this client last wrote (another user's save
     // was overwritten, or the rows were written back): the next write writes them all.
     bool FWriteWhole = false;
+    std::unique_ptr<UnsavedJournal> FUnsaved;
+    // Set while the writes store what the file holds (loading, importing, settling): they do not
+    // put the rows ahead of the file.
+    bool FRowsAsFile = false;
 };
 
 // The text of a file type (see filetype.h) and of change states (see changestate.h) are plain

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMetaMethod>
+#include <QScopedValueRollback>
 
 namespace tev {
 
@@ -202,6 +203,12 @@ void TTevProject::OpenFile(const QString &AFileName)
     if (!FRootDir.isEmpty())
         CheckInsideRoot(MakeRelativeFileName(AFileName), "sequence file");
     RefuseUnwrittenFile(AFileName);
+    try {
+        SettleUnsaved(AFileName);
+    } catch (...) {
+        CloseAfterFailedOpen();
+        throw;
+    }
     OpenCheckedFile(AFileName);
 }
 
@@ -232,19 +239,24 @@ void TTevProject::OpenCheckedFile(const QString &AFileName)
                 ImportUnknownFile(AFileName);
         } catch (...) {
             // Not left half read: the project is closed, the views hear of it, the error goes on.
-            FUpdating = true;
-            try {
-                Close();
-            } catch (const std::exception &e) {
-                qCWarning(lcProject) << "Cannot close the project after a failed open:" << e.what();
-            }
-            FUpdating = false;
-            DoStateChanged();
-            DoChange();
+            CloseAfterFailedOpen();
             throw;
         }
         DoStateChanged();
     }
+    DoChange();
+}
+
+void TTevProject::CloseAfterFailedOpen()
+{
+    FUpdating = true;
+    try {
+        Close();
+    } catch (const std::exception &e) {
+        qCWarning(lcProject) << "Cannot close the project after a failed open:" << e.what();
+    }
+    FUpdating = false;
+    DoStateChanged();
     DoChange();
 }
 
@@ -256,6 +268,8 @@ void TTevProject::ImportUnknownFile(const QString &AFileName)
     Q_EMIT OnUnknownFile(AFileName, Generator(), FileType(), &doCreate);
     if (!doCreate || !FData)
         return;
+    // The rows are the file's.
+    const QScopedValueRollback asFile(FRowsAsFile, true);
     const int id =
         FData->CreateProject(FRelativeFileName, ProjectName(), int(FileType()), Header());
     if (id >= 0)
@@ -284,6 +298,8 @@ bool TTevProject::LoadStoredProject(const QString &AFileName, const TStoredProje
 {
     UpdateScope scope(*this);
     const DatasetsQuiet quiet(*this);
+    // Renumbering what was read stores no change that a file lacks.
+    const QScopedValueRollback asFile(FRowsAsFile, true);
     SetFileName(AFileName);
     FSavedStamp.reset(); // the state read below is the new one
     try {
@@ -337,8 +353,14 @@ bool TTevProject::New(const QString &AFileName, const QString &AProjectName, TTe
             QStringLiteral("There is no database to create the project \"%1\" in.").arg(AFileName));
 
     const QString header = DefaultHeader();
-    if (FData->CreateProject(relative, AProjectName, int(AFileType), header) == -1)
+    // The project is stored from here on, and its file written only by the caller's Save.
+    const bool named = FUnsaved && FUnsaved->Holds(relative);
+    NoteRowsAhead(relative);
+    if (FData->CreateProject(relative, AProjectName, int(AFileType), header) == -1) {
+        if (!named)
+            NoteRowsInStep(relative);
         return false;
+    }
 
     UpdateScope scope(*this);
     Close();
@@ -448,6 +470,7 @@ void TTevProject::Save()
         UpdateRefProjects();
     }
     PutFile(FileName(), file);
+    NoteRowsInStep(FRelativeFileName);
     SetChangeState(0);
     MarkSaved();
 }
@@ -471,7 +494,9 @@ void TTevProject::SaveHeader()
             FCDSProject->post();
         }
     }
+    // The file holds all that is in memory, the rows written at once included.
     PutFile(FileName(), file);
+    NoteRowsInStep(FRelativeFileName);
     SetChangeState(ChangeState() & ~ChangeStateBits::HeaderChange);
     MarkSaved();
 }
@@ -485,6 +510,7 @@ TFileReport TTevProject::Delete(bool ADeleteFile)
                 WriteKind::Explicit, WrittenPart::None,
                 [this](TStoredStamp *Stamp) { FData->DeleteProject(FRelativeFileName, Stamp); },
                 TStaleWrite::Delete);
+        NoteRowsInStep(FRelativeFileName);
         if (ADeleteFile) {
             QFile file(FileName());
             const QString name = NamePart(FRelativeFileName);

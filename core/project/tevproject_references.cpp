@@ -54,8 +54,11 @@ bool TTevProject::MergeMasterProject(const QString &Relative)
 
 void TTevProject::RemoveMasterProject(const QString &AMasterFileName)
 {
-    if (FData && ProjectId() > 0)
+    if (FData && ProjectId() > 0) {
+        // The master's rows go now, its characteristics leave the file at the Save below.
+        NoteRowsAhead(FRelativeFileName);
         FData->RemoveRefProject(ProjectId(), MakeRelativeFileName(AMasterFileName));
+    }
     const QString name = FileName();
     Close();
     if (LoadFromDB(name)) {

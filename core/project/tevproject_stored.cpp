@@ -68,6 +68,8 @@ bool TTevProject::WriteStored(WriteKind Kind, WrittenPart What,
     // The user kept another user's save: writing would only be refused again.
     if (Kind == WriteKind::Automatic && FStaleKept)
         return false;
+    if (What != WrittenPart::None)
+        NoteRowsAhead(FRelativeFileName);
     try {
         Write(&FStoredStamp);
         FStaleKept = false;
@@ -280,6 +282,7 @@ bool TTevProject::RevertStored()
         return false;
     }
     FSavedStamp = FStoredStamp;
+    NoteRowsInStep(FRelativeFileName);
     copy.ReferencesChanged = false;
     // The rows hold the last open or save again, not this client's last write.
     FWriteWhole = true;

@@ -10,11 +10,10 @@
 //   yet put is to be written again from what the database holds; its staged files are removed
 //   all the same, since they may hold what was never committed.
 //
-// A running work holds its journal with an exclusive lock (flock), which the system drops when
-// the process ends however it ends, so that no other run takes over a journal still in use.
-// Each line is written before the step it records (a staged name before its file exists), so
-// that nothing is left that the journal does not name. File names are kept relative to the
-// folder; names that would reach outside it are ignored when read.
+// A running work holds its journal (JournalFile), so that no other run takes over a journal
+// still in use. Each line is written before the step it records (a staged name before its file
+// exists), so that nothing is left that the journal does not name. File names are kept relative to
+// the folder; names that would reach outside it are ignored when read.
 
 #include <QString>
 #include <QStringList>
@@ -22,6 +21,8 @@
 #include <vector>
 
 namespace tev {
+
+class JournalFile;
 
 class StagingJournal
 {
@@ -53,13 +54,12 @@ public:
     bool IsCommitting() const { return m_committing; }
     // The files staged and not yet put, relative to the folder, in the order staged.
     QStringList Pending() const;
-    QString FileName() const { return m_fileName; }
+    QString FileName() const;
 
 private:
-    StagingJournal(int fd, const QString &folder, const QString &fileName);
+    explicit StagingJournal(std::unique_ptr<JournalFile> file);
     // Reads the lines written so far; a last line cut short is ignored.
     void read();
-    void append(const QByteArray &line);
     QString relative(const QString &name) const;
 
     struct Entry
@@ -69,9 +69,7 @@ private:
         bool put = false;
     };
 
-    int m_fd = -1;
-    QString m_folder;
-    QString m_fileName;
+    std::unique_ptr<JournalFile> m_file;
     std::vector<Entry> m_entries;
     bool m_committing = false;
 };

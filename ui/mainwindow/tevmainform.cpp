@@ -85,6 +85,7 @@ void TTevMainForm::FormCreate()
     connect(&Project(), &TTevProject::OnStaleWrite, this, &TTevMainForm::ProjectStaleWrite);
     connect(&Project(), &TTevProject::OnUnencodableText, this,
             &TTevMainForm::ProjectUnencodableText);
+    connect(&Project(), &TTevProject::OnUnsavedChanges, this, &TTevMainForm::ProjectUnsavedChanges);
     BindDataSources();
     LoadLayout();
     UpdateTreeRoot();
@@ -98,6 +99,8 @@ void TTevMainForm::FormCreate()
                                                 "and is not opened until then."),
                                  {}, FApp->FinishedAtStart().Failed);
         });
+    if (!FApp->UnsavedAtStart().Copied.isEmpty() || !FApp->UnsavedAtStart().Ok())
+        QTimer::singleShot(0, this, [this] { ShowUnsavedAtStart(); });
     FCharsPage->ClearRecentCharImage();
     // The image point editor stays above the window and goes with it.
     FPreviewDlg = new TTevPreviewDlg(this);
@@ -238,6 +241,27 @@ void TTevMainForm::UpdateDatabaseStatus()
     FLDatabaseStatus->setText(QStringLiteral("Database: %1 (%2)").arg(database, state));
     FLDatabaseStatus->setToolTip(FLDatabaseStatus->text());
     FLEDDatabase->setBrushColor(colorFromValue(connected ? kColorSuccessGreen : clVYXCorpRed));
+}
+
+void TTevMainForm::ShowUnsavedAtStart()
+{
+    if (!FApp)
+        return;
+    const TFileReport &report = FApp->UnsavedAtStart();
+    QStringList lines;
+    if (!report.Copied.isEmpty())
+        lines << QStringLiteral("Tevora ended before these new projects were saved. Their files "
+                                "were written from the database:")
+              << report.Copied;
+    if (!report.Ok()) {
+        if (!lines.isEmpty())
+            lines << QString();
+        lines << QStringLiteral("Tevora ended before these new projects were saved, and their "
+                                "files cannot be written from the database. It is tried again at "
+                                "the next start:")
+              << report.Failed;
+    }
+    KelShowMessage(lines.join(QLatin1Char('\n')));
 }
 
 void TTevMainForm::ShowDatabaseRepair()

@@ -15,7 +15,10 @@
 // selection, F5, New, the settings and "Send to Sensor" resolve them first (ResolveChanges).
 // "No" leaves the database as the last open or save left it: the header edits and moves that
 // were written at once are written back. A write that finds the project saved by another user
-// since asks whether to overwrite (ProjectStaleWrite), and so does a Delete.
+// since asks whether to overwrite (ProjectStaleWrite), and so does a Delete. A project that a run
+// ended (or this run closed) before its save opens after a question: keep the changes the
+// database holds, or take back the file (ProjectUnsavedChanges); the start names the new projects
+// whose files it wrote from their rows.
 // The tree's selection model asks the window before the selection moves, so that Cancel keeps
 // the selection where it was.
 //
@@ -24,6 +27,7 @@
 
 #include "core/project/storedstamp.h"
 #include "core/project/unencodabletext.h"
+#include "core/project/unsavedjournal.h"
 #include "core/sequence/filetype.h"
 #include "ui/mainwindow/projectbaseline.h"
 
@@ -96,6 +100,8 @@ public:
     // Tells, once, what the open of the database found and repaired after Tevora had ended
     // with it open.
     void ShowDatabaseRepair();
+    // The new projects whose files the start wrote from their rows, or could not.
+    void ShowUnsavedAtStart();
 
     // Components the program start, the pages' owner and the tests reach directly.
     TvyxDirectoryTreeView *Tree() const { return FTree; }
@@ -217,6 +223,7 @@ private:
     void ProjectStaleWrite(TStaleAnswer *Answer, TStaleWrite What, bool Deleted);
     void ProjectUnencodableText(const QString &Characters, const QString &EncodingName,
                                 TUnencodableAnswer *Answer);
+    void ProjectUnsavedChanges(const QString &FileName, bool EarlierRun, TUnsavedAnswer *Answer);
     // Remembers the open project as it is now (after it was opened or saved).
     void TakeBaseline();
 

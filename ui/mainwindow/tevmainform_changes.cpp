@@ -1,6 +1,6 @@
 // Unsaved changes of the open project, resolved before anything closes or replaces it, and the
-// questions of a write that finds the project saved by another user and of a save whose file
-// cannot hold some of its characters.
+// questions of a write that finds the project saved by another user, of a save whose file cannot
+// hold some of its characters, and of an open that finds the rows newer than the file.
 
 #include "ui/mainwindow/tevmainform.h"
 
@@ -178,6 +178,25 @@ void TTevMainForm::ProjectUnencodableText(const QString &Characters, const QStri
                             buttonSet({mbYes, mbNo}), QString()) == mrYes
                   ? TUnencodableAnswer::Write
                   : TUnencodableAnswer::Cancel;
+}
+
+void TTevMainForm::ProjectUnsavedChanges(const QString &FileName, bool EarlierRun,
+                                         TUnsavedAnswer *Answer)
+{
+    // As for a stale write: a script's open keeps the stored changes, as documented. Only an
+    // explicit No takes them back; Enter or a closed box keeps them.
+    if ((FScripter && FScripter->Running()) || UserInputBlocker::Active())
+        return;
+    const QString why = EarlierRun
+                            ? QStringLiteral("Tevora ended before the project \"%1\" was saved.")
+                            : QStringLiteral("The project \"%1\" was closed without being saved.");
+    *Answer = KelMessageDlg(why.arg(FileName) +
+                                QStringLiteral(" The database holds changes that its file lacks."
+                                               "\n\nKeep these changes? Yes writes them to the "
+                                               "file. No takes the database back to the file."),
+                            buttonSet({mbYes, mbNo}), QString()) == mrNo
+                  ? TUnsavedAnswer::TakeFile
+                  : TUnsavedAnswer::KeepStored;
 }
 
 } // namespace tev
