@@ -187,9 +187,10 @@ public:
     // RootDir; OpenFile and LoadFromDB take full names. Errors of the files and of the database
     // pass to the caller as tev::Error.
 
-    // Opens a sequence file; nothing happens when no such file exists. A work sequence is merged
-    // with its database row. An error, a file that cannot be read among them, closes the
-    // project, fires the events and passes on.
+    // Opens a sequence file; nothing happens when nothing of that name exists. A folder, a pipe
+    // or a device of that name is refused with the reason, and the open project stays. A work
+    // sequence is merged with its database row. An error, a file that cannot be read among
+    // them, closes the project, fires the events and passes on.
     Q_INVOKABLE void OpenFile(const QString &AFileName);
     // Reads the stored project into the open one; true when the database has it.
     Q_INVOKABLE bool LoadFromDB(const QString &AFileName);

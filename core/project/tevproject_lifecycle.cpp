@@ -9,10 +9,12 @@
 #include "core/sequence/headervalue.h"
 #include "core/sequence/sequencefile.h"
 #include "platform/error.h"
+#include "platform/file/regularfile.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QMetaMethod>
+#include <QScopedValueRollback>
 
 namespace tev {
 
@@ -197,8 +199,18 @@ void TTevProject::EnsureProjectId()
 
 void TTevProject::OpenFile(const QString &AFileName)
 {
-    if (!QFileInfo(AFileName).isFile())
+    if (!QFileInfo::exists(AFileName))
         return;
+    // A folder, a pipe or a device is no sequence file: opened as empty, it would pass for one.
+    // Nothing was read, so the open project stays.
+    if (!QFileInfo(AFileName).isFile()) {
+        QFile probe;
+        const QString reason = OpenRegularFile(probe, AFileName);
+        throw Error(QStringLiteral("Cannot read file \"%1\": %2")
+                        .arg(AFileName, reason.isEmpty()
+                                            ? QStringLiteral("it is not a regular file")
+                                            : reason));
+    }
     if (!FRootDir.isEmpty())
         CheckInsideRoot(MakeRelativeFileName(AFileName), "sequence file");
     RefuseUnwrittenFile(AFileName);

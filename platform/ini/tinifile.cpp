@@ -150,7 +150,9 @@ struct TIniFile::Line
 struct TIniFile::Contents
 {
     FileStamp stamp;
-    bool readFailed = false;
+    // Why the file could not be read (ReadRegularFile's message); empty when it was read or is
+    // missing.
+    QString readError;
     TEncoding::Ptr encoding = TEncoding::UTF8();
     bool withPreamble = false;
     std::vector<Line> lines;
@@ -203,8 +205,8 @@ struct TIniFile::Contents
         QByteArray bytes;
         try {
             bytes = ReadRegularFile(fileName);
-        } catch (const Error &) {
-            readFailed = true;
+        } catch (const Error &e) {
+            readError = e.message();
             return;
         }
         Decoded decoded = decode(bytes);
@@ -251,7 +253,7 @@ TIniFile::~TIniFile() = default;
 const TIniFile::Contents &TIniFile::current() const
 {
     const FileStamp stamp = stampOf(m_fileName);
-    if (!m_contents || !(m_contents->stamp == stamp) || m_contents->readFailed) {
+    if (!m_contents || !(m_contents->stamp == stamp) || !m_contents->readError.isEmpty()) {
         auto fresh = std::make_unique<Contents>();
         fresh->stamp = stamp;
         fresh->load(m_fileName);
@@ -301,9 +303,8 @@ void TIniFile::WriteString(const QString &section, const QString &ident, const Q
             QStringLiteral("The value of the ini file key \"%1\" holds a line break.").arg(ident));
 
     const Contents &now = current();
-    if (now.readFailed)
-        throw Error(
-            QStringLiteral("Cannot read the file \"%1\"; it is left unchanged.").arg(m_fileName));
+    if (!now.readError.isEmpty())
+        throw Error(now.readError + QStringLiteral("; it is left unchanged."));
     Contents next = now;
     const QString ending = next.newLineEnding();
     auto &lines = next.lines;
@@ -346,6 +347,11 @@ void TIniFile::WriteString(const QString &section, const QString &ident, const Q
         lines.push_back(Line::parse(ident.trimmed() + u'=' + value, ending));
     }
     save(std::move(next));
+}
+
+QString TIniFile::ReadError() const
+{
+    return current().readError;
 }
 
 int TIniFile::ReadInteger(const QString &section, const QString &ident, int defaultValue) const

@@ -7,6 +7,7 @@
 #include "support/app/appenvironment.h"
 #include "support/app/killedupdate.h"
 #include "support/app/sequencetree.h"
+#include "support/nonregularfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -413,6 +414,31 @@ TEST_F(AppObject, AnUnwritablePerUserFolderFailsTheWriteOnly)
     EXPECT_THROW(app->WriteSettings(), Error);
     app.reset();
     EXPECT_TRUE(storedSettings().contains("Units=4")) << "the system settings were written";
+}
+
+// A per-user settings file that is no file to read: the run keeps its language, and the write
+// fails with the reason, after the system settings were written.
+TEST_F(AppObject, APerUserFileThatIsNoRegularFileFailsTheWriteWithTheReason)
+{
+    const QString perUser = TTevApp::PerUserSettingsFileName();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(perUser).path()));
+    int units = 0;
+    for (const NonRegularKind &kind : kNonRegularKinds) {
+        SCOPED_TRACE(kind.name);
+        const NonRegularFile file(perUser, kind);
+        ASSERT_TRUE(file.made());
+        auto app = start();
+        app->Settings().SetUnits(++units);
+        try {
+            app->WriteSettings();
+            ADD_FAILURE() << "written";
+        } catch (const Error &e) {
+            EXPECT_EQ(e.message(), QString("Cannot read file \"%1\": %2; it is left unchanged.")
+                                       .arg(perUser, QLatin1String(kind.reason)));
+        }
+        app.reset();
+        EXPECT_TRUE(storedSettings().contains("Units=" + QString::number(units)));
+    }
 }
 
 TEST_F(AppObject, TheExecutablesVersionIsNeeded)
