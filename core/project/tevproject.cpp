@@ -5,6 +5,7 @@
 #include "core/lib/paths.h"
 #include "core/lib/textroutines.h"
 #include "core/project/changestate.h"
+#include "core/project/charrowtexts.h"
 #include "core/project/projectdatasets.h"
 #include "core/project/projectscopes.h"
 #include "core/sequence/headervalue.h"
@@ -117,6 +118,7 @@ TTevProject::TTevProject(QObject *AOwner, ProjectDatabase *AData)
     CreateProjectDataSet(*FCDSProject);
     FCDSProject->setAfterPost([this](MemDataSet &) { ProjectAfterPost(); });
     CreateCharDataSet(*FCDSChars);
+    GuardCharRowTexts(*FCDSChars, [this] { return !FReadingStored; });
     // The automatic writes store what changed since they last wrote.
     FCDSProject->setTrackChanges(true);
     FCDSChars->setTrackChanges(true);

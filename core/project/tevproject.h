@@ -417,6 +417,8 @@ private:
 
     bool FAutoUpdate = true;
     bool FReadComplete = false;
+    // The stored rows are being read: their texts are taken as stored (charrowtexts.h).
+    bool FReadingStored = false;
     TClock FClock;
     TFileReport FLastFileReport;
     QChar FColumnSeparator = QLatin1Char('\t');

@@ -377,6 +377,8 @@ void MemDataSet::validate() const
                                 .arg(f.size())
                                 .arg(v.toString()));
         }
+        if (v.isValid())
+            f.validate(v);
     }
 }
 
