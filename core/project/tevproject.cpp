@@ -13,6 +13,7 @@
 #include "core/sequence/routinewriter.h"
 #include "core/sequence/sequencecolumns.h"
 #include "core/sequence/sequencefile.h"
+#include "core/sequence/sequencefileencoding.h"
 #include "platform/error.h"
 #include "platform/file/savefilewhole.h"
 #include "platform/text/formatsettings.h"
@@ -751,7 +752,9 @@ void TTevProject::WriteRoutine(SequenceFileBuilder &Out)
 
 TEncoding::Ptr TTevProject::LinesEncoding() const
 {
-    return FLinesEncoding ? FLinesEncoding : TEncoding::ANSI();
+    if (FLinesEncoding)
+        return FLinesEncoding;
+    return FFileEncoding ? FFileEncoding : TEncoding::ANSI();
 }
 
 SequenceFileContent TTevProject::MakeFileContent()
@@ -785,6 +788,20 @@ void TTevProject::PutFile(const QString &FileName, const SequenceFileContent &Co
 void TTevProject::WriteFile(const QString &FileName)
 {
     PutFile(FileName, MakeFileContent());
+}
+
+void TTevProject::WriteStoredFile(const QString &Target)
+{
+    FLinesEncoding = ReplacedFileEncoding(FileName(), LinesEncoding());
+    const SequenceFileContent content = MakeFileContent();
+    if (!content.unencodable.isEmpty())
+        throw UnencodableTextError(
+            QStringLiteral("The encoding %1 of the file \"%2\" cannot hold the characters %3 of "
+                           "its rows in the database; the file is not written, so that they are "
+                           "not lost.")
+                .arg(FLinesEncoding->EncodingName(), FRelativeFileName,
+                     UnencodableCharacterList(content.unencodable)));
+    PutFile(Target, content);
 }
 
 void TTevProject::ConfirmUnencodable(const SequenceFileContent &Content)

@@ -382,6 +382,11 @@ private:
     void RefuseUnwrittenFile(const QString &AFileName);
     // Writes a work file again from its stored project; false when there is no file or no row.
     bool WriteFromDatabase(const QString &AFileName);
+    // Writes the file of the project just loaded from the database to Target (its own name or a
+    // staged one) in the encoding of the file it replaces (ReplacedFileEncoding, the setting when
+    // there is none). Characters that encoding cannot hold are not dropped: nothing is written
+    // and UnencodableTextError names the file and the characters.
+    void WriteStoredFile(const QString &Target);
     // Learns the project's id from the database when the record has none (the row is created).
     void EnsureProjectId();
     TFileReport CopyDependencyFiles(const QStringList &List, const QString &SourceDir,
@@ -426,7 +431,8 @@ private:
     TTevDefaults FDefaults;
     bool FExistsInDatabase = false;
     TEncoding::Ptr FFileEncoding;
-    // The encoding the file lines were last read with; the writer encodes with it.
+    // The encoding the file lines were last read or written with; the writer encodes with it.
+    // Unset from Close until the next read or write, when the writer takes FileEncoding.
     TEncoding::Ptr FLinesEncoding;
     QString FRelativeFileName;
     QString FRootDir;

@@ -431,6 +431,7 @@ void TTevProject::Close()
     FFile = std::make_shared<const CompactLines>();
     FSpareBlocks = {};
     FFileLines.clear();
+    FLinesEncoding.reset();
     FGroups.Clear();
     FReadComplete = false;
     ForgetStored();
@@ -590,8 +591,12 @@ void TTevProject::RecoverDirectory(const QString &APath)
             continue;
         Close();
         if (LoadFromDB(full)) {
-            WriteFile(FileName());
-            report.Copied << name;
+            try {
+                WriteStoredFile(FileName());
+                report.Copied << name;
+            } catch (const UnencodableTextError &e) {
+                report.Failed << name + QStringLiteral(": ") + e.message();
+            }
         }
         Close();
     }

@@ -2,7 +2,6 @@
 #include "platform/text/integertext.h"
 
 #include <QFile>
-#include <QStringDecoder>
 #include <optional>
 #include <sys/stat.h>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "platform/file/regularfile.h"
 #include "platform/file/savefilewhole.h"
 #include "platform/text/tencoding.h"
+#include "platform/text/utf8validity.h"
 
 namespace tev {
 
@@ -50,15 +50,6 @@ FileStamp stampOf(const QString &fileName)
         stamp.modifiedNanoseconds = st.st_mtim.tv_nsec;
     }
     return stamp;
-}
-
-// Valid UTF-8 to its very end: a stateless decoder counts a sequence cut off by the end of the
-// bytes as an error, where a stateful one would keep it for a next chunk that never comes.
-bool IsValidUtf8(QByteArrayView bytes)
-{
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString probe = utf8(bytes); // decoding is lazy; this runs it
-    return !utf8.hasError();
 }
 
 bool isBlank(QStringView s)
