@@ -21,6 +21,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QMetaMethod>
+#include <QScopedValueRollback>
 #include <QSet>
 #include <utility>
 
@@ -119,7 +120,7 @@ TTevProject::TTevProject(QObject *AOwner, ProjectDatabase *AData)
     CreateProjectDataSet(*FCDSProject);
     FCDSProject->setAfterPost([this](MemDataSet &) { ProjectAfterPost(); });
     CreateCharDataSet(*FCDSChars);
-    GuardCharRowTexts(*FCDSChars, [this] { return !FReadingStored; });
+    GuardCharRowTexts(*FCDSChars, [this] { return !FReadingRows; });
     // The automatic writes store what changed since they last wrote.
     FCDSProject->setTrackChanges(true);
     FCDSChars->setTrackChanges(true);
@@ -602,6 +603,7 @@ void TTevProject::ReadRoutine(const QString &RefFileName, const QString &RefProj
     for (ds.first(); !ds.eof(); ds.next())
         target.lastId = std::max(target.lastId, charId.asInteger());
     DecimalSeparatorGuard separator(QLatin1Char('.'));
+    const QScopedValueRollback reading(FReadingRows, true);
     ReadRoutineRows(RefFileName, RefProjectName, Lines, target);
     UpdateDepends();
 }

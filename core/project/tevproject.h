@@ -422,8 +422,9 @@ private:
 
     bool FAutoUpdate = true;
     bool FReadComplete = false;
-    // The stored rows are being read: their texts are taken as stored (charrowtexts.h).
-    bool FReadingStored = false;
+    // Rows are being read from a file or the database: their texts are taken as they are
+    // (charrowtexts.h). A file's are split at its tabs and line breaks already.
+    bool FReadingRows = false;
     TClock FClock;
     TFileReport FLastFileReport;
     QChar FColumnSeparator = QLatin1Char('\t');

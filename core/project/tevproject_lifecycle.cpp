@@ -299,7 +299,7 @@ bool TTevProject::LoadStoredProject(const QString &AFileName, const TStoredProje
     SetFileName(AFileName);
     FSavedStamp.reset(); // the state read below is the new one
     try {
-        const QScopedValueRollback reading(FReadingStored, true);
+        const QScopedValueRollback reading(FReadingRows, true);
         if (!Read(*FCDSProject, *FCDSChars, &FStoredStamp))
             return false;
     } catch (...) {

@@ -70,7 +70,12 @@ private:
     // otherwise.
     int integer(int index, Field &field) const;
     // Refuses a value that would split the row (rowtextbreaks.h): the file would not read back.
-    void checkValue(const Column &c, QStringView value) const;
+    void checkValue(const Column &c, QStringView value) const
+    {
+        if (const QChar breaking = RowBreakingCharacter(value); !breaking.isNull())
+            refuseValue(c, breaking);
+    }
+    [[noreturn]] void refuseValue(const Column &c, QChar breaking) const;
     void appendText(const Column &c);
     void appendFloat(const Column &c, int decimals);
     // The row from the characters of the row the reader kept.
@@ -157,11 +162,8 @@ int RowWriter::integer(int index, Field &field) const
     return field.asInteger();
 }
 
-void RowWriter::checkValue(const Column &c, QStringView value) const
+void RowWriter::refuseValue(const Column &c, QChar breaking) const
 {
-    const QChar breaking = RowBreakingCharacter(value);
-    if (breaking.isNull())
-        return;
     throw Error(QStringLiteral("The characteristic \"%1\" cannot be written: its value of the "
                                "column %2 holds %3, which would split its row of the file")
                     .arg(m_label.asString(), m_names[size_t(&c - m_columns.data())],

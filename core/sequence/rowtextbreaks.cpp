@@ -2,16 +2,6 @@
 
 namespace tev {
 
-QChar RowBreakingCharacter(QStringView Text)
-{
-    for (const QChar c : Text) {
-        const char16_t u = c.unicode();
-        if (u == u'\t' || u == u'\r' || u == u'\n')
-            return c;
-    }
-    return {};
-}
-
 QString RowBreakingCharacterName(QChar Character)
 {
     const QString code =

@@ -11,8 +11,18 @@
 // files take the rows as they stand.
 namespace tev {
 
-// The first tab, CR or LF of Text; a null QChar when it has none.
-QChar RowBreakingCharacter(QStringView Text);
+// The first tab, CR or LF of Text; a null QChar when it has none. Inline: the writer asks it of
+// every text value it writes.
+inline QChar RowBreakingCharacter(QStringView Text)
+{
+    for (const QChar c : Text) {
+        // One comparison for nearly every character: the three lie below the carriage return.
+        const char16_t u = c.unicode();
+        if (u <= u'\r' && (u == u'\t' || u == u'\r' || u == u'\n'))
+            return c;
+    }
+    return {};
+}
 
 // How a message names that character: "a tab (U+0009)", "a line break (U+000D)".
 QString RowBreakingCharacterName(QChar Character);

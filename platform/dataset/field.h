@@ -86,7 +86,7 @@ public:
     void setOnValidate(ValidateHandler handler) { m_onValidate = std::move(handler); }
     void validate(const QVariant &value) const
     {
-        if (m_onValidate)
+        if (m_onValidate && value.isValid())
             m_onValidate(*this, value);
     }
 

@@ -377,8 +377,7 @@ void MemDataSet::validate() const
                                 .arg(f.size())
                                 .arg(v.toString()));
         }
-        if (v.isValid())
-            f.validate(v);
+        f.validate(v);
     }
 }
 
