@@ -246,10 +246,13 @@ void TTevApp::WriteSettings()
 void TTevApp::ReadLanguage()
 {
     const QString fileName = PerUserSettingsFileName();
-    const int value =
-        fileName.isEmpty()
-            ? CurrentLanguage()
-            : TIniFile(fileName).ReadInteger(kLanguageSection, kLanguageKey, CurrentLanguage());
+    int value = CurrentLanguage();
+    if (!fileName.isEmpty()) {
+        const TIniFile ini(fileName);
+        value = ini.ReadInteger(kLanguageSection, kLanguageKey, value);
+        if (const QString error = ini.ReadError(); !error.isEmpty())
+            qCWarning(lcApp, "%s; the language stays the current one.", qUtf8Printable(error));
+    }
     // An id without texts would leave every text of the program empty: it means the system's.
     const bool system = value == kSystemLanguage || !IsSupportedLanguage(value & 0xFF);
     FSettings->SetUseSysLanguage(system);

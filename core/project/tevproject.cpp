@@ -5,6 +5,7 @@
 #include "core/lib/paths.h"
 #include "core/lib/textroutines.h"
 #include "core/project/changestate.h"
+#include "core/project/charrowtexts.h"
 #include "core/project/projectdatasets.h"
 #include "core/project/projectscopes.h"
 #include "core/sequence/headervalue.h"
@@ -12,6 +13,7 @@
 #include "core/sequence/routinewriter.h"
 #include "core/sequence/sequencecolumns.h"
 #include "core/sequence/sequencefile.h"
+#include "core/sequence/sequencefileencoding.h"
 #include "platform/error.h"
 #include "platform/file/savefilewhole.h"
 #include "platform/text/formatsettings.h"
@@ -19,6 +21,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QMetaMethod>
+#include <QScopedValueRollback>
 #include <QSet>
 #include <utility>
 
@@ -117,6 +120,7 @@ TTevProject::TTevProject(QObject *AOwner, ProjectDatabase *AData)
     CreateProjectDataSet(*FCDSProject);
     FCDSProject->setAfterPost([this](MemDataSet &) { ProjectAfterPost(); });
     CreateCharDataSet(*FCDSChars);
+    GuardCharRowTexts(*FCDSChars, [this] { return !FReadingRows; });
     // The automatic writes store what changed since they last wrote.
     FCDSProject->setTrackChanges(true);
     FCDSChars->setTrackChanges(true);
@@ -599,6 +603,7 @@ void TTevProject::ReadRoutine(const QString &RefFileName, const QString &RefProj
     for (ds.first(); !ds.eof(); ds.next())
         target.lastId = std::max(target.lastId, charId.asInteger());
     DecimalSeparatorGuard separator(QLatin1Char('.'));
+    const QScopedValueRollback reading(FReadingRows, true);
     ReadRoutineRows(RefFileName, RefProjectName, Lines, target);
     UpdateDepends();
 }
@@ -749,7 +754,9 @@ void TTevProject::WriteRoutine(SequenceFileBuilder &Out)
 
 TEncoding::Ptr TTevProject::LinesEncoding() const
 {
-    return FLinesEncoding ? FLinesEncoding : TEncoding::ANSI();
+    if (FLinesEncoding)
+        return FLinesEncoding;
+    return FFileEncoding ? FFileEncoding : TEncoding::ANSI();
 }
 
 SequenceFileContent TTevProject::MakeFileContent()
@@ -783,6 +790,20 @@ void TTevProject::PutFile(const QString &FileName, const SequenceFileContent &Co
 void TTevProject::WriteFile(const QString &FileName)
 {
     PutFile(FileName, MakeFileContent());
+}
+
+void TTevProject::WriteStoredFile(const QString &Target)
+{
+    FLinesEncoding = ReplacedFileEncoding(FileName(), LinesEncoding());
+    const SequenceFileContent content = MakeFileContent();
+    if (!content.unencodable.isEmpty())
+        throw UnencodableTextError(
+            QStringLiteral("The encoding %1 of the file \"%2\" cannot hold the characters %3 of "
+                           "its rows in the database; the file is not written, so that they are "
+                           "not lost.")
+                .arg(FLinesEncoding->EncodingName(), FRelativeFileName,
+                     UnencodableCharacterList(content.unencodable)));
+    PutFile(Target, content);
 }
 
 void TTevProject::ConfirmUnencodable(const SequenceFileContent &Content)

@@ -199,9 +199,10 @@ public:
     // RootDir; OpenFile and LoadFromDB take full names. Errors of the files and of the database
     // pass to the caller as tev::Error.
 
-    // Opens a sequence file; nothing happens when no such file exists. A work sequence is merged
-    // with its database row. An error, a file that cannot be read among them, closes the
-    // project, fires the events and passes on.
+    // Opens a sequence file; nothing happens when nothing of that name exists. A folder, a pipe
+    // or a device of that name is refused with the reason, and the open project stays. A work
+    // sequence is merged with its database row. An error, a file that cannot be read among
+    // them, closes the project, fires the events and passes on.
     Q_INVOKABLE void OpenFile(const QString &AFileName);
     // Reads the stored project into the open one; true when the database has it.
     Q_INVOKABLE bool LoadFromDB(const QString &AFileName);
@@ -425,6 +426,11 @@ private:
     void RefuseUnwrittenFile(const QString &AFileName);
     // Writes a work file again from its stored project; false when there is no file or no row.
     bool WriteFromDatabase(const QString &AFileName);
+    // Writes the file of the project just loaded from the database to Target (its own name or a
+    // staged one) in the encoding of the file it replaces (ReplacedFileEncoding, the setting when
+    // there is none). Characters that encoding cannot hold are not dropped: nothing is written
+    // and UnencodableTextError names the file and the characters.
+    void WriteStoredFile(const QString &Target);
     // Learns the project's id from the database when the record has none (the row is created).
     void EnsureProjectId();
     TFileReport CopyDependencyFiles(const QStringList &List, const QString &SourceDir,
@@ -460,6 +466,9 @@ private:
 
     bool FAutoUpdate = true;
     bool FReadComplete = false;
+    // Rows are being read from a file or the database: their texts are taken as they are
+    // (charrowtexts.h). A file's are split at its tabs and line breaks already.
+    bool FReadingRows = false;
     TClock FClock;
     TFileReport FLastFileReport;
     QChar FColumnSeparator = QLatin1Char('\t');
@@ -467,7 +476,8 @@ private:
     TTevDefaults FDefaults;
     bool FExistsInDatabase = false;
     TEncoding::Ptr FFileEncoding;
-    // The encoding the file lines were last read with; the writer encodes with it.
+    // The encoding the file lines were last read or written with; the writer encodes with it.
+    // Unset from Close until the next read or write, when the writer takes FileEncoding.
     TEncoding::Ptr FLinesEncoding;
     QString FRelativeFileName;
     QString FRootDir;

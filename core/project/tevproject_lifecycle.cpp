@@ -9,6 +9,7 @@
 #include "core/sequence/headervalue.h"
 #include "core/sequence/sequencefile.h"
 #include "platform/error.h"
+#include "platform/file/regularfile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -198,8 +199,18 @@ void TTevProject::EnsureProjectId()
 
 void TTevProject::OpenFile(const QString &AFileName)
 {
-    if (!QFileInfo(AFileName).isFile())
+    if (!QFileInfo::exists(AFileName))
         return;
+    // A folder, a pipe or a device is no sequence file: opened as empty, it would pass for one.
+    // Nothing was read, so the open project stays.
+    if (!QFileInfo(AFileName).isFile()) {
+        QFile probe;
+        const QString reason = OpenRegularFile(probe, AFileName);
+        throw Error(QStringLiteral("Cannot read file \"%1\": %2")
+                        .arg(AFileName, reason.isEmpty()
+                                            ? QStringLiteral("it is not a regular file")
+                                            : reason));
+    }
     if (!FRootDir.isEmpty())
         CheckInsideRoot(MakeRelativeFileName(AFileName), "sequence file");
     RefuseUnwrittenFile(AFileName);
@@ -303,6 +314,7 @@ bool TTevProject::LoadStoredProject(const QString &AFileName, const TStoredProje
     SetFileName(AFileName);
     FSavedStamp.reset(); // the state read below is the new one
     try {
+        const QScopedValueRollback reading(FReadingRows, true);
         if (!Read(*FCDSProject, *FCDSChars, &FStoredStamp))
             return false;
     } catch (...) {
@@ -440,6 +452,7 @@ void TTevProject::Close()
     FFile = std::make_shared<const CompactLines>();
     FSpareBlocks = {};
     FFileLines.clear();
+    FLinesEncoding.reset();
     FGroups.Clear();
     FReadComplete = false;
     ForgetStored();
@@ -603,8 +616,12 @@ void TTevProject::RecoverDirectory(const QString &APath)
             continue;
         Close();
         if (LoadFromDB(full)) {
-            WriteFile(FileName());
-            report.Copied << name;
+            try {
+                WriteStoredFile(FileName());
+                report.Copied << name;
+            } catch (const UnencodableTextError &e) {
+                report.Failed << name + QStringLiteral(": ") + e.message();
+            }
         }
         Close();
     }

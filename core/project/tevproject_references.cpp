@@ -151,7 +151,15 @@ void TTevProject::UpdateReferences(const TProgressStepItFunc &ProgressFunction)
                                              << "does not lie below the sequence folder; its "
                                                 "file is not written.";
                 } else if (LoadStoredProject(name, read)) {
-                    WriteFile(staged.Stage(FileName()));
+                    try {
+                        WriteStoredFile(staged.Stage(FileName()));
+                    } catch (const UnencodableTextError &e) {
+                        throw UnencodableTextError(
+                            e.message() + QStringLiteral(" The master sequence \"%1\" is not "
+                                                         "carried into its work sequences; none "
+                                                         "was changed.")
+                                              .arg(master));
+                    }
                     SetChangeStateQuietly(0);
                     written = true;
                 }
@@ -245,9 +253,16 @@ bool TTevProject::WriteFromDatabase(const QString &AFileName)
     if (!FData)
         throw Error(QStringLiteral("There is no database to read the project from."));
     Close();
-    const bool stored = LoadFromDB(AFileName);
-    if (stored)
-        WriteFile(FileName());
+    bool stored = false;
+    try {
+        stored = LoadFromDB(AFileName);
+        if (stored)
+            WriteStoredFile(FileName());
+    } catch (...) {
+        // Not left open: the caller goes on with the next file, or opens another.
+        Close();
+        throw;
+    }
     Close();
     return stored;
 }

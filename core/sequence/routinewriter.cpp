@@ -2,6 +2,7 @@
 
 #include "core/lib/numbers.h"
 #include "core/sequence/routinerowtext.h"
+#include "core/sequence/rowtextbreaks.h"
 #include "core/sequence/sequencecolumns.h"
 #include "core/sequence/sequencefilebuilder.h"
 #include "platform/dataset/memdataset.h"
@@ -68,6 +69,13 @@ private:
     // The record's values in place where it allows (m_record), as the field gives them
     // otherwise.
     int integer(int index, Field &field) const;
+    // Refuses a value that would split the row (rowtextbreaks.h): the file would not read back.
+    void checkValue(const Column &c, QStringView value) const
+    {
+        if (const QChar breaking = RowBreakingCharacter(value); !breaking.isNull())
+            refuseValue(c, breaking);
+    }
+    [[noreturn]] void refuseValue(const Column &c, QChar breaking) const;
     void appendText(const Column &c);
     void appendFloat(const Column &c, int decimals);
     // The row from the characters of the row the reader kept.
@@ -154,6 +162,14 @@ int RowWriter::integer(int index, Field &field) const
     return field.asInteger();
 }
 
+void RowWriter::refuseValue(const Column &c, QChar breaking) const
+{
+    throw Error(QStringLiteral("The characteristic \"%1\" cannot be written: its value of the "
+                               "column %2 holds %3, which would split its row of the file")
+                    .arg(m_label.asString(), m_names[size_t(&c - m_columns.data())],
+                         RowBreakingCharacterName(breaking)));
+}
+
 void RowWriter::appendText(const Column &c)
 {
     if (m_record) {
@@ -162,6 +178,7 @@ void RowWriter::appendText(const Column &c)
         case StoredValue::Kind::Null:
             return;
         case StoredValue::Kind::Text:
+            checkValue(c, v.text);
             m_out.append(v.text);
             return;
         case StoredValue::Kind::Integer: {
@@ -176,6 +193,7 @@ void RowWriter::appendText(const Column &c)
     }
     m_text.resize(0);
     m_chars.appendAsString(c.index, m_text);
+    checkValue(c, m_text);
     m_out.append(m_text);
 }
 
@@ -261,6 +279,7 @@ void RowWriter::writeRow()
             appendFloat(c, decimals);
             break;
         case ColumnSource::Params:
+            checkValue(c, m_values[i]);
             m_out.append(m_values[i]);
             break;
         }

@@ -24,6 +24,7 @@ class Field
 public:
     using GetTextHandler = std::function<QString(const Field &field)>;
     using SetTextHandler = std::function<void(Field &field, const QString &text)>;
+    using ValidateHandler = std::function<void(const Field &field, const QVariant &value)>;
 
     Field(const QString &name, FieldType type, int size, bool required);
     virtual ~Field();
@@ -79,6 +80,16 @@ public:
     // Stores a text the user entered: through the set-text handler, or as the value.
     void setText(const QString &text);
 
+    // A check of the values a post stores in this field (those given while editing, and every
+    // value of a new record; null is not checked). The handler throws tev::Error to refuse the
+    // post, which then leaves the record being edited.
+    void setOnValidate(ValidateHandler handler) { m_onValidate = std::move(handler); }
+    void validate(const QVariant &value) const
+    {
+        if (m_onValidate && value.isValid())
+            m_onValidate(*this, value);
+    }
+
 private:
     QString m_name;
     FieldType m_type;
@@ -90,6 +101,7 @@ private:
     Qt::Alignment m_alignment;
     GetTextHandler m_onGetText;
     SetTextHandler m_onSetText;
+    ValidateHandler m_onValidate;
 };
 
 } // namespace tev

@@ -377,6 +377,7 @@ void MemDataSet::validate() const
                                 .arg(f.size())
                                 .arg(v.toString()));
         }
+        f.validate(v);
     }
 }
 

@@ -18,7 +18,8 @@
 //
 // Field sizes: a text longer than its String field's size is refused at post with an error that
 // names the field, its size and the value; nothing is ever cut without a word. The sizes are
-// those of the database columns, so what the dataset holds can also be stored there.
+// those of the database columns, so what the dataset holds can also be stored there. A field's
+// own check (Field::setOnValidate) runs at post on the same values.
 //
 // Pending edits: navigation, locate, an index or filter change and emptying first post a
 // modified edit buffer (an unmodified one is cancelled), as the data layer does.

@@ -2,7 +2,6 @@
 #include "platform/text/integertext.h"
 
 #include <QFile>
-#include <QStringDecoder>
 #include <optional>
 #include <sys/stat.h>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "platform/file/regularfile.h"
 #include "platform/file/savefilewhole.h"
 #include "platform/text/tencoding.h"
+#include "platform/text/utf8validity.h"
 
 namespace tev {
 
@@ -50,15 +50,6 @@ FileStamp stampOf(const QString &fileName)
         stamp.modifiedNanoseconds = st.st_mtim.tv_nsec;
     }
     return stamp;
-}
-
-// Valid UTF-8 to its very end: a stateless decoder counts a sequence cut off by the end of the
-// bytes as an error, where a stateful one would keep it for a next chunk that never comes.
-bool IsValidUtf8(QByteArrayView bytes)
-{
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString probe = utf8(bytes); // decoding is lazy; this runs it
-    return !utf8.hasError();
 }
 
 bool isBlank(QStringView s)
@@ -150,7 +141,9 @@ struct TIniFile::Line
 struct TIniFile::Contents
 {
     FileStamp stamp;
-    bool readFailed = false;
+    // Why the file could not be read (ReadRegularFile's message); empty when it was read or is
+    // missing.
+    QString readError;
     TEncoding::Ptr encoding = TEncoding::UTF8();
     bool withPreamble = false;
     std::vector<Line> lines;
@@ -203,8 +196,8 @@ struct TIniFile::Contents
         QByteArray bytes;
         try {
             bytes = ReadRegularFile(fileName);
-        } catch (const Error &) {
-            readFailed = true;
+        } catch (const Error &e) {
+            readError = e.message();
             return;
         }
         Decoded decoded = decode(bytes);
@@ -251,7 +244,7 @@ TIniFile::~TIniFile() = default;
 const TIniFile::Contents &TIniFile::current() const
 {
     const FileStamp stamp = stampOf(m_fileName);
-    if (!m_contents || !(m_contents->stamp == stamp) || m_contents->readFailed) {
+    if (!m_contents || !(m_contents->stamp == stamp) || !m_contents->readError.isEmpty()) {
         auto fresh = std::make_unique<Contents>();
         fresh->stamp = stamp;
         fresh->load(m_fileName);
@@ -301,9 +294,8 @@ void TIniFile::WriteString(const QString &section, const QString &ident, const Q
             QStringLiteral("The value of the ini file key \"%1\" holds a line break.").arg(ident));
 
     const Contents &now = current();
-    if (now.readFailed)
-        throw Error(
-            QStringLiteral("Cannot read the file \"%1\"; it is left unchanged.").arg(m_fileName));
+    if (!now.readError.isEmpty())
+        throw Error(now.readError + QStringLiteral("; it is left unchanged."));
     Contents next = now;
     const QString ending = next.newLineEnding();
     auto &lines = next.lines;
@@ -346,6 +338,11 @@ void TIniFile::WriteString(const QString &section, const QString &ident, const Q
         lines.push_back(Line::parse(ident.trimmed() + u'=' + value, ending));
     }
     save(std::move(next));
+}
+
+QString TIniFile::ReadError() const
+{
+    return current().readError;
 }
 
 int TIniFile::ReadInteger(const QString &section, const QString &ident, int defaultValue) const

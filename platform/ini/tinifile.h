@@ -19,8 +19,9 @@ namespace tev {
 //
 // Reading: names and values are trimmed of blanks, and a value enclosed in a matching pair of
 // double or single quotes loses them. Lines starting with ";" or "#" are comments. A missing or
-// unreadable file, or one that is not a regular file (a FIFO, a device), reads as empty, so every
-// read gives its default; a write to it is refused.
+// unreadable file, or one that is not a regular file (a folder, a FIFO, a device), reads as
+// empty, so every read gives its default; ReadError says why, and a write to it is refused with
+// that reason.
 //
 // Encoding: a file with a byte-order mark keeps it and its encoding; a file without one is read
 // as UTF-8 when it is valid UTF-8 to its end and as Windows-1252 otherwise, and keeps that
@@ -40,6 +41,9 @@ public:
     TIniFile &operator=(const TIniFile &) = delete;
 
     const QString &FileName() const { return m_fileName; }
+    // Why the file cannot be read ("Cannot read file "<name>": it is a folder"), so that a caller
+    // whose reads gave their defaults can say it; empty when it was read or does not exist.
+    QString ReadError() const;
 
     QString ReadString(const QString &section, const QString &ident,
                        const QString &defaultValue) const;

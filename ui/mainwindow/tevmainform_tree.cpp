@@ -197,6 +197,7 @@ void TTevMainForm::TreeKeyDown(int Key)
     }
     const QString path = TvyxDirectoryTreeView::GetFullPath(node);
     Project().RecoverDirectory(path);
+    const QStringList failed = Project().LastFileReport().Failed;
     QTreeWidgetItem *found = nullptr;
     {
         const QScopedValueRollback updating(FUpdatingTree, true);
@@ -205,6 +206,9 @@ void TTevMainForm::TreeKeyDown(int Key)
         SelectTreeNode(found);
     }
     TreeChange(found);
+    ShowFileProblems(QStringLiteral("These work sequences of the folder could not be written "
+                                    "from the database."),
+                     {}, failed);
 }
 
 void TTevMainForm::TreeMouseDown(QTreeWidgetItem *Node)

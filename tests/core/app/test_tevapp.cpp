@@ -7,6 +7,7 @@
 #include "support/app/appenvironment.h"
 #include "support/app/killedupdate.h"
 #include "support/app/sequencetree.h"
+#include "support/nonregularfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -415,6 +416,31 @@ TEST_F(AppObject, AnUnwritablePerUserFolderFailsTheWriteOnly)
     EXPECT_TRUE(storedSettings().contains("Units=4")) << "the system settings were written";
 }
 
+// A per-user settings file that is no file to read: the run keeps its language, and the write
+// fails with the reason, after the system settings were written.
+TEST_F(AppObject, APerUserFileThatIsNoRegularFileFailsTheWriteWithTheReason)
+{
+    const QString perUser = TTevApp::PerUserSettingsFileName();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(perUser).path()));
+    int units = 0;
+    for (const NonRegularKind &kind : kNonRegularKinds) {
+        SCOPED_TRACE(kind.name);
+        const NonRegularFile file(perUser, kind);
+        ASSERT_TRUE(file.made());
+        auto app = start();
+        app->Settings().SetUnits(++units);
+        try {
+            app->WriteSettings();
+            ADD_FAILURE() << "written";
+        } catch (const Error &e) {
+            EXPECT_EQ(e.message(), QString("Cannot read file \"%1\": %2; it is left unchanged.")
+                                       .arg(perUser, QLatin1String(kind.reason)));
+        }
+        app.reset();
+        EXPECT_TRUE(storedSettings().contains("Units=" + QString::number(units)));
+    }
+}
+
 TEST_F(AppObject, TheExecutablesVersionIsNeeded)
 {
     {
@@ -463,4 +489,65 @@ TEST_F(AppObject, TheStartWritesTheWorkFilesAKilledUpdateLeftUnwritten)
     EXPECT_FALSE(holdsH3(SequenceTree::Line2));
     EXPECT_EQ(QDir(tree.root()).entryList({".tevora-staging-*"}, QDir::Files | QDir::Hidden),
               QStringList());
+}
+
+// The work file that the start writes again from the database keeps its encoding: a UTF-8 file
+// stays UTF-8 with every character, so that its labels still match their rows.
+TEST_F(AppObject, TheStartWritesAWorkFileAgainInItsOwnEncoding)
+{
+    SequenceTree tree;
+    const QString label = QStringLiteral("H2-Größe-€-漢");
+    const QStringList works = {SequenceTree::Line1, SequenceTree::Line2};
+    {
+        const std::unique_ptr<TTevApp> app = start();
+        app->SetSEQDir(tree.root());
+        app->Settings().SetFileEncoding("65001");
+        app->ApplySettings();
+        TTevProject &project = app->Project();
+        project.OpenFile(tree.file(SequenceTree::Housing));
+        for (const QString &work : works) {
+            ASSERT_TRUE(
+                project.New(work, work, TTevFileType::pftSEQ, SequenceTree::Housing, {}, {}));
+            // A characteristic of the work sequence's own, which the update leaves alone.
+            MemDataSet &chars = project.DataSetChars();
+            chars.last();
+            const int charId = chars.fieldByName("CHARID").asInteger() + 1;
+            const int groupId = chars.fieldByName("GROUPID").asInteger();
+            chars.append();
+            chars.fieldByName("CHARID").setAsInteger(charId);
+            chars.fieldByName("GROUPID").setAsInteger(groupId);
+            chars.fieldByName("GROUPNAME").setAsString("Face");
+            chars.fieldByName("LABEL").setAsString(label);
+            chars.fieldByName("FEATURE").setAsString("P7");
+            chars.fieldByName("REF_FILENAME").setAsString(work);
+            chars.fieldByName("ACTIVE").setAsInteger(1);
+            chars.post();
+            project.Save();
+        }
+        project.Close();
+    }
+    tree.editMaster(SequenceTree::Housing, [](MemDataSet &chars) {
+        ASSERT_TRUE(chars.locate("LABEL", {"H3"}));
+        chars.deleteRecord();
+    });
+    KillDuringUpdate(m_env.rootDir(), tree.root(), SequenceTree::Housing, "putting");
+
+    const std::unique_ptr<TTevApp> app = start();
+
+    EXPECT_EQ(app->FinishedAtStart().Copied, QStringList({SequenceTree::Line2}));
+    EXPECT_TRUE(app->FinishedAtStart().Ok());
+    for (const QString &work : works) {
+        SCOPED_TRACE(work.toStdString());
+        QFile file(tree.file(work));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+        EXPECT_TRUE(bytes.contains("\r\n" + label.toUtf8() + "\t")) << bytes.toStdString();
+        EXPECT_FALSE(bytes.contains("\r\nH3\t"));
+        TTevProject &project = app->Project();
+        project.OpenFile(tree.file(work));
+        EXPECT_EQ(project.DataSetChars().recordCount(), 6);
+        EXPECT_TRUE(project.DataSetChars().locate("LABEL", {label}));
+        EXPECT_EQ(project.ChangeState(), 0u);
+    }
 }

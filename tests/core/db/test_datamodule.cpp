@@ -1,6 +1,7 @@
 #include "core/db/tevdatamodule.h"
 #include "platform/error.h"
 #include "support/app/firebirdtestenv.h"
+#include "support/nonregularfile.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -70,6 +71,28 @@ TEST(DataModule, MissingConfigFolderEndsConstruction)
     TempAppRoot root;
     ASSERT_TRUE(QDir(root.file("Config")).removeRecursively());
     EXPECT_THROW(TTevDataModule data(root.path()), Error);
+}
+
+// A connection file that is no file to read ends the construction with the reason, where it
+// said only that it could not be read.
+TEST(DataModule, AConnectionFileThatIsNoRegularFileEndsConstructionWithTheReason)
+{
+    for (const test::NonRegularKind &kind : test::kNonRegularKinds) {
+        SCOPED_TRACE(kind.name);
+        TempAppRoot root;
+        const QString config = root.file("Config/Config.ini");
+        const test::NonRegularFile file(config, kind);
+        ASSERT_TRUE(file.made());
+        try {
+            TTevDataModule data(root.path());
+            ADD_FAILURE() << "constructed";
+        } catch (const Error &e) {
+            EXPECT_EQ(e.message(), QString("Cannot read file \"%1\": %2; it is left unchanged.")
+                                       .arg(config, QLatin1String(kind.reason)))
+                << e.message().toStdString();
+        }
+        EXPECT_FALSE(QFileInfo(config).isFile()) << "it stays";
+    }
 }
 
 TEST(DataModule, SectionWithoutPasswordGivesAnEmptyOne)

@@ -3,6 +3,7 @@
 #include "lifecyclefixture.h"
 #include "platform/dataset/memdataset.h"
 #include "platform/error.h"
+#include "support/nonregularfile.h"
 #include "support/permissionsbind.h"
 
 #include <QDir>
@@ -114,9 +115,34 @@ TEST_F(OpenAndSave, OpeningAMissingFileChangesNothing)
     QSignalSpy changes(&m_project, &TTevProject::OnChange);
     QSignalSpy states(&m_project, &TTevProject::OnStateChanged);
     m_project.OpenFile(m_tree.file("Masters/Missing.seq"));
-    m_project.OpenFile(m_tree.file("Masters"));
     EXPECT_EQ(m_project.RelativeFileName(), SequenceTree::Housing);
     EXPECT_EQ(m_project.DataSetChars().recordCount(), 6);
+    EXPECT_EQ(changes.count(), 0);
+    EXPECT_EQ(states.count(), 0);
+}
+
+// A name that is no file to read is refused with the reason, where it was taken for a missing
+// file: nothing was read, so the open project stays.
+TEST_F(OpenAndSave, ANameThatIsNoRegularFileIsRefusedWithTheReason)
+{
+    m_project.OpenFile(m_tree.file(SequenceTree::Housing));
+    QSignalSpy changes(&m_project, &TTevProject::OnChange);
+    QSignalSpy states(&m_project, &TTevProject::OnStateChanged);
+    for (const NonRegularKind &kind : kNonRegularKinds) {
+        SCOPED_TRACE(kind.name);
+        const QString name = m_tree.file("Masters/Other.seq");
+        const NonRegularFile file(name, kind);
+        ASSERT_TRUE(file.made());
+        try {
+            m_project.OpenFile(name);
+            ADD_FAILURE() << "opened";
+        } catch (const Error &e) {
+            EXPECT_EQ(e.message(),
+                      QString("Cannot read file \"%1\": %2").arg(name, QLatin1String(kind.reason)));
+        }
+        EXPECT_EQ(m_project.RelativeFileName(), SequenceTree::Housing);
+        EXPECT_EQ(m_project.DataSetChars().recordCount(), 6);
+    }
     EXPECT_EQ(changes.count(), 0);
     EXPECT_EQ(states.count(), 0);
 }

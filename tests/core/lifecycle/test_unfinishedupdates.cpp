@@ -6,6 +6,7 @@
 #include "lifecyclefixture.h"
 #include "platform/dataset/memdataset.h"
 #include "platform/error.h"
+#include "platform/text/tencoding.h"
 #include "recordingdatabase.h"
 #include "support/app/killedupdate.h"
 
@@ -252,4 +253,96 @@ TEST_F(UnfinishedUpdates, AProgramKilledDuringAnUpdateIsFinishedByTheNextRun)
         }
         m_project.Close();
     }
+}
+
+// A work file written again from its rows keeps its encoding; a character of the rows that the
+// encoding cannot hold is not dropped: the file stays as it was, still named by the journal, the
+// error names it and the character, and it is not opened until it can be written.
+TEST_F(UnfinishedUpdates, ACharacterTheFileCannotHoldKeepsTheFileNamedAndUnwritten)
+{
+    m_project.OpenFile(m_tree.file(SequenceTree::Housing));
+    const int line2 = projectId(SequenceTree::Line2);
+    const QString reason =
+        "Work/Cell 2/Line2.seq: The encoding windows-1252 of the file \"Work/Cell 2/Line2.seq\" "
+        "cannot hold the characters \"漢\" (U+6F22) of its rows in the database; the file is not "
+        "written, so that they are not lost.";
+    bool first = true;
+    try {
+        m_project.UpdateReferences([&](const QString &, int) {
+            if (std::exchange(first, false)) {
+                // After the commit: the second file is not put, and its rows hold what
+                // Windows-1252 cannot.
+                const QString staged = stagedFile(SequenceTree::Line2);
+                EXPECT_TRUE(QFile::remove(staged));
+                EXPECT_TRUE(QDir().mkdir(staged));
+                exec(QString("update CHARACTERISTICS set GROUPNAME = 'Bore 漢' where PROJECTID = "
+                             "%1 and LABEL = 'H1'")
+                         .arg(line2));
+            }
+            return true;
+        });
+        FAIL() << "no error";
+    } catch (const Error &e) {
+        EXPECT_TRUE(e.message().contains("\n" + reason + "\n")) << e.message().toStdString();
+    }
+    EXPECT_EQ(readBytes(m_tree.file(SequenceTree::Line2)), m_files[1]);
+    EXPECT_EQ(leftovers().filter(".journal").size(), 1) << "the journal still names it";
+
+    TTevProject started(nullptr, &m_data);
+    started.SetRootDir(m_tree.root());
+    const TFileReport finished = started.FinishReferenceUpdates();
+    EXPECT_EQ(finished.Copied, QStringList());
+    EXPECT_EQ(finished.Failed, QStringList({reason}));
+    EXPECT_THROW(started.OpenFile(m_tree.file(SequenceTree::Line2)), Error);
+    EXPECT_TRUE(started.Empty());
+
+    // In UTF-8 the character is held: the file is written, and the journal is done.
+    writeBytes(m_tree.file(SequenceTree::Line2), "\xEF\xBB\xBF" + m_files[1]);
+    started.SetFileEncoding(TEncoding::UTF8());
+    EXPECT_EQ(started.FinishReferenceUpdates().Copied, QStringList({SequenceTree::Line2}));
+    EXPECT_EQ(leftovers(), QStringList());
+    const QByteArray written = readBytes(m_tree.file(SequenceTree::Line2));
+    EXPECT_TRUE(written.startsWith("\xEF\xBB\xBF"));
+    EXPECT_TRUE(written.contains("\tBore 漢\t")) << written.toStdString();
+    started.OpenFile(m_tree.file(SequenceTree::Line2));
+    EXPECT_EQ(started.DataSetChars().recordCount(), 9);
+}
+
+// An update whose rows a work file's encoding cannot hold stops before anything is changed: the
+// file is neither written in another encoding nor with the characters dropped.
+TEST_F(UnfinishedUpdates, AnUpdateAWorkFileCannotHoldChangesNothing)
+{
+    // Line 1 in Windows-1252 with a character beyond ASCII; the master in UTF-8 with a new label.
+    m_project.OpenFile(m_tree.file(SequenceTree::Line1));
+    m_project.SetShortDesc("Größe");
+    m_project.Save();
+    const QByteArray line1 = readBytes(m_tree.file(SequenceTree::Line1));
+    ASSERT_TRUE(line1.contains("\r\n$SHORTDESC Gr\xF6\xDF"
+                               "e\r\n"));
+    const QStringList rows = storedRows(SequenceTree::Line1);
+    const QString master = m_tree.file(SequenceTree::Housing);
+    QString text = TEncoding::Windows1252()->GetString(readBytes(master));
+    ASSERT_TRUE(text.contains("\r\nH2\t"));
+    text.replace("\r\nH2\t", "\r\nH2-漢\t");
+    writeBytes(master, "\xEF\xBB\xBF" + text.toUtf8());
+
+    m_project.SetFileEncoding(TEncoding::UTF8());
+    m_project.OpenFile(master);
+    try {
+        m_project.UpdateReferences();
+        FAIL() << "no error";
+    } catch (const UnencodableTextError &e) {
+        EXPECT_EQ(e.message(),
+                  "The encoding windows-1252 of the file \"Work/Line1.seq\" cannot hold the "
+                  "characters \"漢\" (U+6F22) of its rows in the database; the file is not "
+                  "written, so that they are not lost. The master sequence "
+                  "\"Masters/Housing.seq\" is not carried into its work sequences; none was "
+                  "changed.");
+    }
+    EXPECT_EQ(m_project.RelativeFileName(), SequenceTree::Housing);
+    EXPECT_EQ(storedRows(SequenceTree::Line1), rows);
+    EXPECT_EQ(storedRows(SequenceTree::Line2), m_rows[1]);
+    EXPECT_EQ(readBytes(m_tree.file(SequenceTree::Line1)), line1);
+    EXPECT_EQ(readBytes(m_tree.file(SequenceTree::Line2)), m_files[1]);
+    EXPECT_EQ(leftovers(), QStringList());
 }

@@ -208,7 +208,8 @@ TEST(SequenceWriter, FailedWriteKeepsTheOldFile)
 // such a label instead of writing a characteristic that the next read would drop.
 TEST(SequenceWriter, ALabelTheReaderWouldSkipIsRefused)
 {
-    const char *const labels[] = {"$X", " \t$X", "   "};
+    // (A label with a tab is refused already when it is posted.)
+    const char *const labels[] = {"$X", "  $X", "   "};
     for (const char *label : labels) {
         SCOPED_TRACE(label);
         test::TempFolder root;

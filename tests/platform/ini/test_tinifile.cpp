@@ -15,6 +15,7 @@
 #include "platform/error.h"
 #include "platform/ini/tinifile.h"
 #include "support/fifoguard.h"
+#include "support/nonregularfile.h"
 #include "support/tempfolder.h"
 
 using tev::TIniFile;
@@ -360,6 +361,35 @@ TEST(TIniFile, ANonRegularFileReadsAsEmptyAndIsNotWritten)
     EXPECT_THROW(ini.WriteString("S", "A", "1"), tev::Error);
     const QFileInfo info(path);
     EXPECT_TRUE(info.exists() && !info.isFile()) << "the FIFO stays";
+}
+
+// A name that is no file to read says why: reads give their defaults and ReadError names the
+// reason, and a write is refused with it.
+TEST(TIniFile, ANameThatIsNoRegularFileSaysWhy)
+{
+    for (const tev::test::NonRegularKind &kind : tev::test::kNonRegularKinds) {
+        SCOPED_TRACE(kind.name);
+        TempFolder temp;
+        const QString path = temp.file("Config.ini");
+        const tev::test::NonRegularFile file(path, kind);
+        ASSERT_TRUE(file.made());
+        TIniFile ini(path);
+        EXPECT_EQ(ini.ReadString("Database", "DriverId", "FB"), "FB");
+        EXPECT_EQ(ini.ReadError(),
+                  QString("Cannot read file \"%1\": %2").arg(path, QLatin1String(kind.reason)));
+        try {
+            ini.WriteString("Database", "DriverId", "MSSQL");
+            ADD_FAILURE() << "written";
+        } catch (const tev::Error &e) {
+            EXPECT_EQ(e.message(), QString("Cannot read file \"%1\": %2; it is left unchanged.")
+                                       .arg(path, QLatin1String(kind.reason)));
+        }
+        EXPECT_TRUE(QFileInfo::exists(path) && !QFileInfo(path).isFile()) << "it stays";
+    }
+    TempFolder temp;
+    EXPECT_EQ(TIniFile(temp.file("missing.ini")).ReadError(), "");
+    writeAll(temp.file("plain.ini"), kConfig);
+    EXPECT_EQ(TIniFile(temp.file("plain.ini")).ReadError(), "");
 }
 
 // A file always reads back as written: where Windows-1252 cannot hold a new character, or where

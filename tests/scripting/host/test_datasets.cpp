@@ -215,4 +215,39 @@ TEST_F(ScriptData, TheApplicationObjectShowsItsSettingsAndProject)
     EXPECT_EQ(app->Project().ShortDesc(), QStringLiteral("from the script"));
 }
 
+// A script's tab or line break in a characteristic's text is refused at its post, as the grid's:
+// the script hears why, and the file it then saves reads back.
+TEST_F(ScriptData, ATabOrALineBreakInACharacteristicTextIsRefusedAtPost)
+{
+    app->SetSEQDir(env.file(QStringLiteral("SEQ")));
+    ASSERT_TRUE(QDir().mkpath(app->SEQDir()));
+    const QString seq = env.file(QStringLiteral("SEQ/work.seq"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TEVORA_FIXTURES_DIR "/sequence/work.seq"), seq));
+    app->Project().OpenFile(seq);
+    EXPECT_EQ(run(QStringLiteral("var Chars: TFDDataSet;\n"
+                                 "procedure PostOrSay;\n"
+                                 "begin\n"
+                                 "  try\n    Chars.Post;\n  except\n"
+                                 "    on E: Exception do WriteLn(E.Message);\n  end;\n"
+                                 "end;\n"
+                                 "begin\n"
+                                 "  Chars := App.Project.DataSetChars;\n"
+                                 "  Chars.First;\n"
+                                 "  Chars.Edit;\n"
+                                 "  Chars.FieldByName('GROUPNAME').AsString := 'P'#9'Q';\n"
+                                 "  PostOrSay;\n"
+                                 "  Chars.FieldByName('GROUPNAME').AsString := 'P'#13#10'Q';\n"
+                                 "  PostOrSay;\n"
+                                 "  Chars.Cancel;\n"
+                                 "  App.Project.Save;\n"
+                                 "end.\n")),
+              QStringLiteral("Field 'GROUPNAME' cannot hold a tab (U+0009): a sequence file keeps "
+                             "a characteristic's values in one line, separated by tabs.\n"
+                             "Field 'GROUPNAME' cannot hold a line break (U+000D): a sequence "
+                             "file keeps a characteristic's values in one line, separated by "
+                             "tabs.\n"));
+    app->Project().OpenFile(seq);
+    EXPECT_EQ(app->Project().DataSetChars().recordCount(), 4);
+}
+
 } // namespace

@@ -247,6 +247,27 @@ TEST_F(TreeRoad, F5OnAFolderWritesItsMissingFilesFromTheDatabase)
     EXPECT_TRUE(project().Empty());
 }
 
+// A file whose encoding cannot hold a character of its rows is not written with the character
+// dropped: the window names it.
+TEST_F(TreeRoad, F5OnAFolderNamesAFileItCannotWrite)
+{
+    createWork(QStringLiteral("Work/W1.seq"), QStringLiteral("W1"));
+    ASSERT_TRUE(QFile::remove(m_seq.file(QStringLiteral("Work/W1.seq"))));
+    QSqlQuery update(db());
+    ASSERT_TRUE(update.exec(
+        QStringLiteral("update CHARACTERISTICS set GROUPNAME = 'Bore 漢' where LABEL = 'H1'")));
+    click(QStringLiteral("Work"));
+    DialogAnswers answers({mrOk});
+    test::pressKey(form().Tree(), Qt::Key_F5);
+    EXPECT_FALSE(QFileInfo::exists(m_seq.file(QStringLiteral("Work/W1.seq"))));
+    EXPECT_EQ(answers.texts(),
+              QStringList({QStringLiteral(
+                  "These work sequences of the folder could not be written from the "
+                  "database.\n\nFailed:\nWork/W1.seq: The encoding windows-1252 of the file "
+                  "\"Work/W1.seq\" cannot hold the characters \"漢\" (U+6F22) of its rows in "
+                  "the database; the file is not written, so that they are not lost.")}));
+}
+
 TEST_F(TreeRoad, F5WithoutSelectionDoesNothing)
 {
     form().Tree()->clearSelection();
