@@ -202,9 +202,8 @@ TFileReport TTevProject::WriteUnsavedNewFiles()
             const QScopedValueRollback asFile(FRowsAsFile, true);
             Close();
             if (LoadFromDB(file.filePath())) {
-                // A new file, in the encoding of the settings.
-                FLinesEncoding = FFileEncoding ? FFileEncoding : TEncoding::ANSI();
-                WriteFile(FileName());
+                // A new file, in the encoding of the settings; refused rather than "?" written.
+                WriteStoredFile(FileName());
                 report.Copied << relative;
             }
             NoteRowsInStep(relative);

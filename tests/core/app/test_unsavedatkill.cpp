@@ -263,6 +263,33 @@ TEST_F(UnsavedAtKill, TheStartWritesTheFileOfANewProjectCutOffBeforeIt)
     EXPECT_FALSE(app->Project().New(fresh, "K1", TTevFileType::pftSEQ, {}, {}, {}));
 }
 
+// A new project whose rows hold a character that the settings' encoding cannot: the start names
+// its file as not written, and writes no "?" in its place.
+TEST_F(UnsavedAtKill, TheStartWritesNoNewFileThatCannotHoldItsRows)
+{
+    const QString fresh = QStringLiteral("Work/K2.seq");
+    {
+        const std::unique_ptr<TTevApp> app = start();
+        TTevProject &project = app->Project();
+        ASSERT_TRUE(project.New(fresh, "K2", TTevFileType::pftSEQ, SequenceTree::Housing, {}, {}));
+        project.Save();
+        project.SetVersion("9.9"); // written at once: the journal names the project
+        ASSERT_TRUE(project.Unsaved()->Holds(fresh));
+        QSqlQuery q(app->Data().Database()->database());
+        ASSERT_TRUE(q.exec(QString::fromUtf8("update CHARACTERISTICS set LABEL = 'H2-\u6f22' "
+                                             "where LABEL = 'H2' and PROJECTID = (select "
+                                             "PROJECTID from PROJECTS where FILENAME = '%1')")
+                               .arg(fresh)));
+        ASSERT_TRUE(QFile::remove(m_tree.file(fresh)));
+        app->Settings().SetFileEncoding("1252");
+        app->WriteSettings();
+    }
+    const std::unique_ptr<TTevApp> app = start();
+    ASSERT_EQ(app->UnsavedAtStart().Failed.size(), 1);
+    EXPECT_TRUE(app->UnsavedAtStart().Failed.front().startsWith(fresh));
+    EXPECT_FALSE(QFile::exists(m_tree.file(fresh)));
+}
+
 // A run that ends cleanly leaves no journal behind.
 TEST_F(UnsavedAtKill, ACleanRunLeavesNoJournal)
 {
